@@ -18,38 +18,38 @@ int Plot::CodeY(int code) const {
 
 ScopedObject::ScopedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_object(object) {
     if (m_object)
-        m_previous = SelectObject(m_dc, m_object);
+        m_previous = Gdi().SelectObject(m_dc, m_object);
 }
 
 ScopedObject::~ScopedObject() {
     if (!m_object)
         return;
     if (m_previous)
-        SelectObject(m_dc, m_previous);
-    DeleteObject(m_object);
+        Gdi().SelectObject(m_dc, m_previous);
+    Gdi().DeleteObject(m_object);
 }
 
 void FillPolygon(HDC dc, const POINT* points, int count, COLORREF colour) {
-    HRGN region = CreatePolygonRgn(points, count, ALTERNATE);
-    HBRUSH brush = CreateSolidBrush(colour);
+    HRGN region = Gdi().CreatePolygonRgn(points, count, ALTERNATE);
+    HBRUSH brush = Gdi().CreateSolidBrush(colour);
     if (region && brush)
-        FillRgn(dc, region, brush);
+        Gdi().FillRgn(dc, region, brush);
     if (region)
-        DeleteObject(region);
+        Gdi().DeleteObject(region);
     if (brush)
-        DeleteObject(brush);
+        Gdi().DeleteObject(brush);
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
+    Gdi().MoveToEx(dc, x0, y0, nullptr);
+    Gdi().LineTo(dc, x1, y1);
 }
 
 void DrawGraticule(HDC dc, const Plot& p) {
     const double dw = p.DivisionWidth(), dh = p.DivisionHeight();
     const int right = p.width - p.right, bottom = p.height - p.bottom;
     {
-        ScopedObject pen(dc, CreatePen(PS_DOT, 1, RGB(100, 100, 100)));
+        ScopedObject pen(dc, Gdi().CreatePen(PS_DOT, 1, RGB(100, 100, 100)));
         for (int i = 0; i <= 8; ++i) {
             const int y = TruncSat<int>(p.top + i * dh);
             Line(dc, p.left, y, right, y);
@@ -59,7 +59,7 @@ void DrawGraticule(HDC dc, const Plot& p) {
             Line(dc, x, p.top, x, bottom);
         }
     }
-    ScopedObject pen(dc, CreatePen(PS_SOLID, 1, RGB(100, 100, 100)));
+    ScopedObject pen(dc, Gdi().CreatePen(PS_SOLID, 1, RGB(100, 100, 100)));
     const int cx = TruncSat<int>(p.left + 5 * dw), cy = TruncSat<int>(p.top + 4 * dh);
     const int reachX = TruncSat<int>(0.1 * dw), reachY = TruncSat<int>(0.1 * dh);
     for (int i = 0; i < 40; ++i) {
@@ -110,7 +110,7 @@ int DrawTraceStandard(HDC dc, const std::uint16_t* layout, std::uint16_t mode, c
     const auto xOf = [&](int i) {
         return p.left + static_cast<int>(static_cast<std::int64_t>(k) * i * pw / 500);
     };
-    ScopedObject pen(dc, CreatePen(PS_SOLID, 1, penColour));
+    ScopedObject pen(dc, Gdi().CreatePen(PS_SOLID, 1, penColour));
     for (int i = 1; i <= 500 / k - 1; ++i) {
         const int u = record[k * i], t = record[k * (i - 1)];
         const int x = xOf(i);
@@ -152,7 +152,7 @@ TESSEL_API void dsoDisplayDataXYMode(HDC dc, const uint16_t* layout, uint16_t mo
         const Plot p = PlotOf(layout);
         const int k = std::max(1, layout[6] / 10);
         const std::int64_t pw = p.PlotWidth();
-        ScopedObject pen(dc, CreatePen(PS_SOLID, 1, RGB(100, 250, 250)));
+        ScopedObject pen(dc, Gdi().CreatePen(PS_SOLID, 1, RGB(100, 250, 250)));
         bool first = true;
         for (int i = 1; i <= 1000 / k - 1; ++i) {
             const int at = k * i / 2;
@@ -163,9 +163,9 @@ TESSEL_API void dsoDisplayDataXYMode(HDC dc, const uint16_t* layout, uint16_t mo
             const int y = p.CodeY(yv);
             if (mode == 1) {
                 if (first)
-                    MoveToEx(dc, x, y, nullptr);
+                    Gdi().MoveToEx(dc, x, y, nullptr);
                 else
-                    LineTo(dc, x, y);
+                    Gdi().LineTo(dc, x, y);
                 first = false;
             } else {
                 Line(dc, x + 1, y, x + 1, y + 1);
@@ -192,7 +192,7 @@ TESSEL_API int dsoPrintDrawGrid(HDC dc, const uint16_t* layout, uint16_t ch1Posi
         const Plot p = PlotOf(layout);
         const double dw = p.DivisionWidth(), dh = p.DivisionHeight();
         {
-            ScopedObject pen(dc, CreatePen(PS_DOT, 2, RGB(100, 100, 100)));
+            ScopedObject pen(dc, Gdi().CreatePen(PS_DOT, 2, RGB(100, 100, 100)));
             const int cy = TruncSat<int>(p.top + 4 * dh), cx = TruncSat<int>(p.left + 5 * dw);
             Line(dc, p.left, cy, p.width - p.right, cy);
             Line(dc, cx, p.top, cx, p.height - p.bottom);
@@ -226,7 +226,7 @@ TESSEL_API void dsoPrintBackColor(HDC dc, const uint16_t* layout, uint16_t x1, u
         const double u = p.PlotHeight() / 8000.0;
         const int e = TruncSat<int>(100 * u);
         const auto cursor = [&](int style, int cx, int cy) {
-            ScopedObject pen(dc, CreatePen(style, 1, RGB(0, 0, 0)));
+            ScopedObject pen(dc, Gdi().CreatePen(style, 1, RGB(0, 0, 0)));
             const int y = TruncSat<int>(p.top + cy * u);
             Line(dc, p.left - e, y, p.width - p.right + e, y);
             const int x = TruncSat<int>(p.left + static_cast<double>(cx) * p.PlotWidth() / 10000);
@@ -244,16 +244,16 @@ TESSEL_API void dsoDrawKnob(HDC dc, const uint16_t* knob, uint16_t value) {
             return 0;
         const int w = knob[0], h = knob[1], a = knob[2], b = knob[4];
         // Arcs, pies and chords without a pen or brush of their own use the context's current ones.
-        Arc(dc, a - 3, b - 3, w - a + 3, h - b + 3, w, h, 0, h);
-        Pie(dc, a - 10, b - 10, w - a + 10, h - b + 10, 0, h, 1, h);
-        Pie(dc, a - 10, b - 10, w - a + 10, h - b + 10, w, h + 1, w, h);
+        Gdi().Arc(dc, a - 3, b - 3, w - a + 3, h - b + 3, w, h, 0, h);
+        Gdi().Pie(dc, a - 10, b - 10, w - a + 10, h - b + 10, 0, h, 1, h);
+        Gdi().Pie(dc, a - 10, b - 10, w - a + 10, h - b + 10, w, h + 1, w, h);
         {
-            ScopedObject light(dc, CreateSolidBrush(RGB(210, 210, 210)));
-            Chord(dc, a, b, w - a, h - b, w, 0, 0, h);
+            ScopedObject light(dc, Gdi().CreateSolidBrush(RGB(210, 210, 210)));
+            Gdi().Chord(dc, a, b, w - a, h - b, w, 0, 0, h);
         }
         {
-            ScopedObject dark(dc, CreateSolidBrush(RGB(120, 120, 120)));
-            Chord(dc, a, b, w - a, h - b, 0, h, w, 0);
+            ScopedObject dark(dc, Gdi().CreateSolidBrush(RGB(120, 120, 120)));
+            Gdi().Chord(dc, a, b, w - a, h - b, 0, h, w, 0);
         }
         COLORREF face = RGB(210, 210, 210); // also any kind above 2
         if (knob[7] == 0)
@@ -263,20 +263,20 @@ TESSEL_API void dsoDrawKnob(HDC dc, const uint16_t* knob, uint16_t value) {
         else if (knob[7] == 2 && knob[9] == 1)
             face = RGB(225, 214, 0);
         {
-            ScopedObject brush(dc, CreateSolidBrush(face));
-            Ellipse(dc, a + 6, b + 6, w - a - 6, h - b - 6);
+            ScopedObject brush(dc, Gdi().CreateSolidBrush(face));
+            Gdi().Ellipse(dc, a + 6, b + 6, w - a - 6, h - b - 6);
         }
         {
             const double v = std::min<int>(value, 100);
             const double angle = (-v * 0.75 - 12.5) * 2 * 3.141592 / 100;
             const int radius = TruncSat<int>(w / 3.2);
-            ScopedObject pen(dc, CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
+            ScopedObject pen(dc, Gdi().CreatePen(PS_SOLID, 2, RGB(255, 255, 255)));
             Line(dc, w / 2, h / 2, w / 2 + TruncSat<int>(radius * std::sin(angle)),
                  h / 2 + TruncSat<int>(radius * std::cos(angle)));
         }
-        ScopedObject capPen(dc, CreatePen(PS_SOLID, 2, face));
-        ScopedObject capBrush(dc, CreateSolidBrush(face));
-        Ellipse(dc, a + 17, b + 17, w - a - 17, h - b - 17);
+        ScopedObject capPen(dc, Gdi().CreatePen(PS_SOLID, 2, face));
+        ScopedObject capBrush(dc, Gdi().CreateSolidBrush(face));
+        Gdi().Ellipse(dc, a + 17, b + 17, w - a - 17, h - b - 17);
         return 1;
     });
 }

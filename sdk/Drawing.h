@@ -3,7 +3,7 @@
 // call, and the trace routine and pen colour that the model builds share.
 #include <cstdint>
 
-#include "gdi/gdi.h"
+#include "GdiEntryPoints.h"
 
 namespace kv::sdk {
 

@@ -373,7 +373,7 @@ TESSEL_API void dsoFFTDisplayData(HDC dc, const int32_t* layout, const int32_t* 
         const auto xOf = [&](std::int64_t i) { return Saturate<int>(left + g * i * pw / 500); };
         const auto yOf = [&](int u) { return Saturate<int>(top + (511 - u) * ph / 511); };
         const int bottom = Saturate<int>(top + ph);
-        ScopedObject pen(dc, CreatePen(PS_SOLID, 1, colour));
+        ScopedObject pen(dc, Gdi().CreatePen(PS_SOLID, 1, colour));
         for (std::int64_t i = 1; i <= 500 / g - 1; ++i) {
             const int u = code(g * i), x = xOf(i), y = yOf(u);
             if (layout[8] != 0) {

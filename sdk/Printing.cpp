@@ -32,7 +32,7 @@ constexpr int kPageWidth = 2480, kPageHeight = 3508, kPageDpi = 300;
 HDC CreatePrinterDC(const std::string& driver, const std::string& /*device*/, const std::string& port) {
     if (driver != "PDF")
         return nullptr;
-    return KvCreatePdfDC(port.c_str(), kPageWidth, kPageHeight, kPageDpi);
+    return Gdi().KvCreatePdfDC(port.c_str(), kPageWidth, kPageHeight, kPageDpi);
 }
 
 HDC OpenDefaultPrinter() {
@@ -52,11 +52,12 @@ HDC OpenDefaultPrinter() {
 }
 
 void TextAt(HDC dc, int x, int y, const char* text) {
-    TextOut(dc, x, y, text, -1);
+    Gdi().TextOut(dc, x, y, text, -1);
 }
 
 HFONT ReportFont(const char* face, int height) {
-    return CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, 0, face);
+    return Gdi().CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, PROOF_QUALITY, 0,
+                            face);
 }
 
 } // namespace
@@ -82,7 +83,7 @@ bool PlaceClipboardPicture(HBITMAP bitmap) {
         return false;
     // Written beside and renamed into place: a failed write leaves the previous picture whole.
     const std::string partial = path + ".part";
-    if (!KvSaveBitmapPng(bitmap, partial.c_str()) || std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (!Gdi().KvSaveBitmapPng(bitmap, partial.c_str()) || std::rename(partial.c_str(), path.c_str()) != 0) {
         std::remove(partial.c_str());
         return false;
     }
@@ -112,14 +113,14 @@ TESSEL_API HDC dsoOpenPrinter(void) {
             return nullptr;
         DOCINFO info;
         info.lpszDocName = kPrintJobName;
-        if (StartDoc(dc, &info) <= 0) {
-            DeleteDC(dc);
+        if (Gdi().StartDoc(dc, &info) <= 0) {
+            Gdi().DeleteDC(dc);
             return nullptr;
         }
         // Without this check a client would draw on a context whose page never started.
-        if (g_failStartPage || StartPage(dc) <= 0) {
-            AbortDoc(dc);
-            DeleteDC(dc);
+        if (g_failStartPage || Gdi().StartPage(dc) <= 0) {
+            Gdi().AbortDoc(dc);
+            Gdi().DeleteDC(dc);
             return nullptr;
         }
         return dc;
@@ -131,10 +132,10 @@ TESSEL_API int dsoClosePrinter(HDC dc) {
         // A failed open hands out 0; ending and deleting it would act on no context.
         if (!dc)
             return 0;
-        const bool paged = EndPage(dc) > 0;
+        const bool paged = Gdi().EndPage(dc) > 0;
         // A print whose file could not be written whole (a full disk) must not pass for printed.
-        const bool written = EndDoc(dc) > 0;
-        DeleteDC(dc);
+        const bool written = Gdi().EndDoc(dc) > 0;
+        Gdi().DeleteDC(dc);
         return paged && written ? 1 : 0;
     });
 }
@@ -143,19 +144,19 @@ TESSEL_API void dsoSetPrintWidthAndHeight(HDC dc) {
     Guarded(0, [&] {
         if (!dc)
             return 0;
-        const int w = GetDeviceCaps(dc, HORZRES), h = GetDeviceCaps(dc, VERTRES);
+        const int w = Gdi().GetDeviceCaps(dc, HORZRES), h = Gdi().GetDeviceCaps(dc, VERTRES);
         const double c = w / 1000.0, d = h / 1000.0;
         const auto X = [c](double x) { return TruncSat<int>(x * c); };
         const auto Y = [d](double y) { return TruncSat<int>(y * d); };
-        Rectangle(dc, X(10), Y(30), TruncSat<int>(w - 10 * c), TruncSat<int>(h - 10 * d));
-        Rectangle(dc, X(15), Y(35), TruncSat<int>(w - 15 * c), TruncSat<int>(h - 15 * d));
-        Rectangle(dc, X(16), Y(36), TruncSat<int>(w - 16 * c), TruncSat<int>(h - 16 * d));
-        Rectangle(dc, X(17), Y(37), TruncSat<int>(w - 17 * c), TruncSat<int>(h - 17 * d));
+        Gdi().Rectangle(dc, X(10), Y(30), TruncSat<int>(w - 10 * c), TruncSat<int>(h - 10 * d));
+        Gdi().Rectangle(dc, X(15), Y(35), TruncSat<int>(w - 15 * c), TruncSat<int>(h - 15 * d));
+        Gdi().Rectangle(dc, X(16), Y(36), TruncSat<int>(w - 16 * c), TruncSat<int>(h - 16 * d));
+        Gdi().Rectangle(dc, X(17), Y(37), TruncSat<int>(w - 17 * c), TruncSat<int>(h - 17 * d));
         {
             ScopedObject font(dc, ReportFont("Arial Bold Italic", Y(50)));
             const char* title = "TEST REPORT";
             SIZE size{};
-            GetTextExtentPoint32(dc, title, -1, &size);
+            Gdi().GetTextExtentPoint32(dc, title, -1, &size);
             TextAt(dc, X(500) - size.cx / 2, Y(50), title);
         }
         {
@@ -180,11 +181,11 @@ TESSEL_API void dsoSetPrintWidthAndHeight(HDC dc) {
 }
 
 TESSEL_API int dsoGetScreenWidth(HDC dc) {
-    return Guarded(0, [&] { return dc ? GetDeviceCaps(dc, HORZRES) : 0; });
+    return Guarded(0, [&] { return dc ? Gdi().GetDeviceCaps(dc, HORZRES) : 0; });
 }
 
 TESSEL_API int dsoGetScreenHeight(HDC dc) {
-    return Guarded(0, [&] { return dc ? GetDeviceCaps(dc, VERTRES) : 0; });
+    return Guarded(0, [&] { return dc ? Gdi().GetDeviceCaps(dc, VERTRES) : 0; });
 }
 
 TESSEL_API void dsoSaveDataToPicture(HDC window, const int32_t* area) {
@@ -195,25 +196,25 @@ TESSEL_API void dsoSaveDataToPicture(HDC window, const int32_t* area) {
         // The copy starts at source (-x, -y): negated in 64 bits, as -INT32_MIN has no int.
         const int sourceX = Saturate<int>(-static_cast<std::int64_t>(area[2]));
         const int sourceY = Saturate<int>(-static_cast<std::int64_t>(area[4]));
-        HDC memory = CreateCompatibleDC(window);
+        HDC memory = Gdi().CreateCompatibleDC(window);
         HBITMAP bitmap =
-            memory && width > 0 && height > 0 ? CreateCompatibleBitmap(window, width, height) : nullptr;
+            memory && width > 0 && height > 0 ? Gdi().CreateCompatibleBitmap(window, width, height) : nullptr;
         bool copied = false;
         if (bitmap) {
-            HGDIOBJ previous = SelectObject(memory, bitmap);
+            HGDIOBJ previous = Gdi().SelectObject(memory, bitmap);
             // A context whose pixels cannot be read (a printer's) refuses the copy; without this
             // check the untouched black bitmap would go out as the picture.
-            copied = StretchBlt(memory, 0, 0, width, height, window, sourceX, sourceY, width, height,
-                                SRCCOPY) != FALSE;
-            SelectObject(memory, previous);
+            copied = Gdi().StretchBlt(memory, 0, 0, width, height, window, sourceX, sourceY, width, height,
+                                      SRCCOPY) != FALSE;
+            Gdi().SelectObject(memory, previous);
         }
         const bool placed = copied && PlaceClipboardPicture(bitmap);
         if (!placed)
             MessageBeep();
         if (bitmap)
-            DeleteObject(bitmap);
+            Gdi().DeleteObject(bitmap);
         if (memory)
-            DeleteDC(memory);
+            Gdi().DeleteDC(memory);
         return placed ? 1 : 0;
     });
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "Driver.h"
+#include "GdiEntryPoints.h"
 #include "Tessel.h"
-#include "gdi/gdi.h"
 #include "system/Narrow.h"
 #include "timebase/TimeBaseTable.h"
 
@@ -240,10 +240,10 @@ TESSEL_API void sdFFTDisplayData(HDC dc, const uint16_t* layout, const double* s
             return TruncSat<int>(yScale * 510.0);
         return TruncSat<int>(yScale * (511 - v) + top);
     };
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(50, 250, 250));
+    HPEN pen = Gdi().CreatePen(PS_SOLID, 1, RGB(50, 250, 250));
     if (!pen)
         return;
-    HGDIOBJ previous = SelectObject(dc, pen);
+    HGDIOBJ previous = Gdi().SelectObject(dc, pen);
     for (int i = 1; i < kSpectrumPoints; ++i) {
         const int a = TruncSat<int>(spectrum[i - 1]);
         const int b = TruncSat<int>(spectrum[i]);
@@ -251,9 +251,9 @@ TESSEL_API void sdFFTDisplayData(HDC dc, const uint16_t* layout, const double* s
             continue;
         const int x0 = TruncSat<int>(left + (i - 1) * plotWidth / kSpectrumPoints);
         const int x1 = TruncSat<int>(left + i * plotWidth / kSpectrumPoints);
-        MoveToEx(dc, x0, yOf(a), nullptr);
-        LineTo(dc, x1, yOf(b));
+        Gdi().MoveToEx(dc, x0, yOf(a), nullptr);
+        Gdi().LineTo(dc, x1, yOf(b));
     }
-    SelectObject(dc, previous);
-    DeleteObject(pen);
+    Gdi().SelectObject(dc, previous);
+    Gdi().DeleteObject(pen);
 }

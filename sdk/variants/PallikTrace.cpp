@@ -39,31 +39,31 @@ int PallikDrawTrace(HDC dc, const std::uint16_t* layout, std::uint16_t mode, con
     auto xOf = [&](int i) { return TruncSat<int>(p.left + i * plotWidth / 499.0); };
     auto yOf = [&](int d) { return TruncSat<int>(p.top + d * plotHeight / 511.0); };
 
-    HPEN colourPen = CreatePen(PS_SOLID, 1, traceColour);
-    HPEN blackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HPEN colourPen = Gdi().CreatePen(PS_SOLID, 1, traceColour);
+    HPEN blackPen = Gdi().CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     if (!colourPen || !blackPen) {
-        DeleteObject(colourPen);
-        DeleteObject(blackPen);
+        Gdi().DeleteObject(colourPen);
+        Gdi().DeleteObject(blackPen);
         return 0;
     }
-    HGDIOBJ previous = SelectObject(dc, colourPen);
+    HGDIOBJ previous = Gdi().SelectObject(dc, colourPen);
     if (mode != 0) {
         for (int s = first; s < last; ++s) {
             const int d0 = depth(s), d1 = depth(s + 1);
             const bool pinned = (d0 == 1 && d1 == 1) || (d0 == 510 && d1 == 510);
-            SelectObject(dc, pinned ? blackPen : colourPen);
-            MoveToEx(dc, xOf(s), yOf(d0), nullptr);
-            LineTo(dc, xOf(s + 1), yOf(d1));
+            Gdi().SelectObject(dc, pinned ? blackPen : colourPen);
+            Gdi().MoveToEx(dc, xOf(s), yOf(d0), nullptr);
+            Gdi().LineTo(dc, xOf(s + 1), yOf(d1));
         }
     } else {
         for (int i = 0; i < kDisplayPoints; ++i) {
             const int d = depth(i);
-            SetPixel(dc, xOf(i), yOf(d), (d == 1 || d == 510) ? RGB(0, 0, 0) : traceColour);
+            Gdi().SetPixel(dc, xOf(i), yOf(d), (d == 1 || d == 510) ? RGB(0, 0, 0) : traceColour);
         }
     }
-    SelectObject(dc, previous);
-    DeleteObject(colourPen);
-    DeleteObject(blackPen);
+    Gdi().SelectObject(dc, previous);
+    Gdi().DeleteObject(colourPen);
+    Gdi().DeleteObject(blackPen);
     return 1;
 }
 

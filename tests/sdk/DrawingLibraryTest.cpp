@@ -1,5 +1,5 @@
 // The drawing library is a shared library of its own: it exports exactly the functions of its C
-// header, and the SDK libraries import them from it instead of carrying a copy.
+// header, and the SDK libraries use it instead of carrying a copy.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -75,19 +75,41 @@ TEST(DrawingLibrary, ExportsExactlyTheFunctionsOfItsHeader) {
     EXPECT_TRUE(other.empty()) << "not a function of the header: " << *other.begin();
 }
 
-TEST(DrawingLibrary, SdkLibrariesImportTheDrawingFunctions) {
+// The SDK libraries need the drawing library (clients share its device contexts) but call none of
+// its functions by name: a name imported from another library binds to the first definition in the
+// process, which may be a client's own function of that name.
+TEST(DrawingLibrary, SdkLibrariesUseTheDrawingLibraryWithoutImportingItsNames) {
     const auto header = DeclaredNames(KVGDI_HEADER_PATH, "KVGDI_API");
     for (const char* library : {TESSEL_LIBRARY_PATH, PALLIK_LIBRARY_PATH, CORDUN_LIBRARY_PATH}) {
         bool needsDrawingLibrary = false;
         for (const auto& w : Lines(std::string("readelf -d '") + library + "'"))
             needsDrawingLibrary |= w.size() == 5 && w[1] == "(NEEDED)" && w[4] == "[libkvgdi.so]";
         EXPECT_TRUE(needsDrawingLibrary) << library;
-        const auto imported = Symbols(library, "U");
-        for (const char* name : {"CreatePen", "SelectObject", "DeleteObject", "LineTo", "CreatePolygonRgn",
-                                 "FillRgn", "StretchBlt", "Ellipse", "TextOut"})
-            EXPECT_EQ(imported.count(name), 1u) << library << " " << name;
+        for (const auto& name : Symbols(library, "U"))
+            EXPECT_EQ(header.count(name), 0u) << library << " imports " << name;
         for (const auto& name : Symbols(library, "T"))
             EXPECT_EQ(header.count(name), 0u) << library << " carries its own " << name;
+    }
+}
+
+// Names of the dynamic relocations of a library: each one is resolved by the dynamic linker in the
+// whole process, so one that names a function the library defines itself lets a client's function
+// of that name take the library's own call over.
+std::set<std::string> RelocatedNames(const char* library) {
+    std::set<std::string> names;
+    for (const auto& w : Lines(std::string("readelf -rW '") + library + "'"))
+        if (w.size() >= 5 && w[0].size() == 16 && w[2].rfind("R_", 0) == 0)
+            names.insert(w[4].substr(0, w[4].find('@')));
+    return names;
+}
+
+TEST(DrawingLibrary, EachLibraryBindsTheCallsToItsOwnFunctionsInsideItself) {
+    for (const char* library :
+         {KVGDI_LIBRARY_PATH, TESSEL_LIBRARY_PATH, PALLIK_LIBRARY_PATH, CORDUN_LIBRARY_PATH}) {
+        const auto relocated = RelocatedNames(library);
+        EXPECT_FALSE(relocated.empty()) << library << ": no relocations read (readelf missing?)";
+        for (const auto& name : Symbols(library, "T"))
+            EXPECT_EQ(relocated.count(name), 0u) << library << " calls its own " << name << " by name";
     }
 }
 
