@@ -187,7 +187,7 @@ bool PlanRead(const std::uint16_t* captureSettings, std::uint32_t triggerAddress
 
     plan.roll = plan.timeBase > 25;
     plan.doubleRate =
-        !plan.roll && ((selector == 512 && plan.timeBase == 15) ||
+        !plan.roll && (IsShortDoubleRate(plan.timeBase, selector) ||
                        (plan.timeBase <= 10 && (plan.alternate == 1 || plan.channelSelector != 2)));
     return true;
 }

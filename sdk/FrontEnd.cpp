@@ -51,6 +51,29 @@ SampleClock SampleClockFor(std::uint16_t timeBase, std::uint16_t selector, std::
     return c;
 }
 
+double ClockRate(const SampleClock& clock) {
+    constexpr std::uint8_t s = 1;
+    constexpr double kFastestRate = 125.0; // one converter on the fastest clock
+    // 1000 samples a division: 1000 / (seconds per division) a second, 1e-3 / it in millions.
+    const auto stepRate = [](int step) { return 1e-3 / kv::timebase::SecondsPerDivision(step); };
+    if (clock.counter == 0) {
+        if (clock.flags == s)
+            return stepRate(11);
+        return clock.flags == 0 ? stepRate(12) : kFastestRate;
+    }
+    for (int step = kv::timebase::kFirstCountedStep; step <= kv::timebase::kLastCountedStep; ++step)
+        if (kv::timebase::ScreenClockCounter(step, kModel == Model::Cordun) == clock.counter)
+            return stepRate(step);
+    return 0.0;
+}
+
+double RecordRate(std::uint16_t timeBase, std::uint16_t selector) {
+    if (timeBase < 11 || timeBase > 25)
+        return 0.0;
+    const double rate = ClockRate(SampleClockFor(timeBase, selector, 0));
+    return IsShortDoubleRate(timeBase, selector) ? 2.0 * rate : rate;
+}
+
 int TimeBaseFlag(std::uint16_t timeBase, std::uint16_t selector, std::uint16_t channelSelector,
                  std::uint16_t triggerSource) {
     const bool screen = IsScreenRateSelector(selector);

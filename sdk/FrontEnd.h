@@ -28,6 +28,15 @@ struct SampleClock {
     std::uint8_t flags = 0; // r << 1 | s
 };
 SampleClock SampleClockFor(std::uint16_t timeBase, std::uint16_t selector, std::uint16_t overrideFlag);
+// Samples per second, in millions, of one converter on the clock that command 0x0C sets: counter
+// 0 runs the fastest clock (r and s, 125), step 11's (s alone) or step 12's (neither); another
+// counter runs the clock of the step whose 10240-point record it paces at 1000 samples a
+// division. 0 for a counter the build's table does not hold.
+double ClockRate(const SampleClock& clock);
+// Samples per second, in millions, of the record that dsoGetChannelData returns at time-base
+// index 11..25 under a record-length selector: the clock the rate command sends for them, doubled
+// where the read interleaves both converters. 0 outside 11..25.
+double RecordRate(std::uint16_t timeBase, std::uint16_t selector);
 // Bit 0 of byte 2 of command 0x0E.
 int TimeBaseFlag(std::uint16_t timeBase, std::uint16_t selector, std::uint16_t channelSelector,
                  std::uint16_t triggerSource);

@@ -74,6 +74,12 @@ constexpr std::uint16_t WireMemoryCode(std::uint16_t memoryCode) {
     return memoryCode == 0 ? 3 : memoryCode;
 }
 
+// The 512-point record at time-base index 15 comes from the double-rate read: both converters
+// sample one channel in turn, so its 1024 points lie half a clock interval apart.
+constexpr bool IsShortDoubleRate(std::uint16_t timeBase, std::uint16_t selector) {
+    return selector == 512 && timeBase == 15;
+}
+
 // Mid level of the display codes in the level-dependent processing functions.
 constexpr int kMidLevel = kModel == Model::Cordun ? 256 : 255;
 // Codes a grounded channel record receives.

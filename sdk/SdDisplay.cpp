@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "FrontEnd.h"
 #include "GdiEntryPoints.h"
 #include "Tessel.h"
 #include "system/Narrow.h"
@@ -20,25 +21,19 @@ constexpr int kSpectrumPoints = 500;
 
 using kv::timebase::kSecondsPerDivision;
 
+// Sample-rate figure in MS/s. At 11..25 it is the rate of the record a read returns, from the
+// clock the rate command sends for this selector; the fastest time bases and roll keep their list.
 double SampleRateFigure(std::uint8_t flag1, std::uint8_t flag2, std::uint16_t ets, std::uint16_t mode,
                         std::uint16_t t, std::uint16_t selector) {
     static const double equivalent[7] = {5e4, 2.5e4, 1e4, 5e3, 2.5e3, 1e3, 500};
-    static const double mid[4] = {100, 50, 25, 10};
-    static const double slowScreen[11] = {5, 2.5, 1, 0.5, 0.25, 0.1, 0.05, 0.025, 0.01, 0.005, 0.0025};
-    static const double slowShort[11] = {250, 125, 50, 25, 12.5, 5, 2.5, 1.25, 0.5, 0.25, 0.125};
-    static const double slowDeep[11] = {500, 250, 100, 50, 25, 10, 5, 2.5, 1, 0.5, 0.25};
     static const double roll[13] = {20,   10,    33.3,  16.67, 0.83,  0.83, 0.33,
                                     0.33, 0.167, 0.056, 0.056, 0.028, 0.028};
     if (t <= 6 && ets != 0)
         return equivalent[t];
     if (t <= 10)
         return mode == 2 ? 250 : ((flag1 != 0 && flag2 != 0) ? 125 : 250);
-    if (t <= 14)
-        return mid[t - 11];
-    if (t <= 25) {
-        const double* table = selector == 10 ? slowScreen : (selector == 512 ? slowShort : slowDeep);
-        return table[t - 15];
-    }
+    if (t <= 25)
+        return RecordRate(t, selector);
     return roll[t - 26];
 }
 

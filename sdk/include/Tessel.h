@@ -26,6 +26,10 @@
  *   delivers it holds 1000 points per division (dsoChannelDataFilt shows a 10000-point window of
  *   it), a display record of 500 points 50 points per division.
  * - Spectra: see sdFFT, dsoNewFFT and dsoFFTGetSamples for their frequency axes.
+ * - Sample-rate figure (sdDisplaySampling): millions of samples per second (MS/s). Up to time-base
+ *   index 25 the points of a record that dsoGetChannelData returns lie 1e-6 / figure seconds
+ *   apart, so points x 1e-6 / figure is the time the record spans. The roll time bases (26..38)
+ *   give figures in samples per second instead (see sdDisplaySampling).
  */
 #ifndef TESSEL_H
 #define TESSEL_H
@@ -566,7 +570,22 @@ TESSEL_API int sdDisplayScrollData(uint16_t* display, const uint16_t* levels, ui
 TESSEL_API int sdAutoset(uint16_t deviceIndex, uint16_t* captureSettings, uint16_t* autosetBlock,
                          const uint16_t* triggerFilter, uint16_t* positions, uint16_t* levels);
 /* Seconds per division of time-base index 0..38 through secondsPerDivision[1] (the values of the
- * time-base list at the top) and the sample-rate figure; above 38 returns 0 and writes nothing. */
+ * time-base list at the top) and the sample-rate figure in MS/s (millions of samples per second);
+ * above 38 returns 0 and writes nothing. By time-base index:
+ * - 11..25: the rate at which the record dsoGetChannelData returns under recordSelector was
+ *   sampled, the clock that the rate command (dsoSetTriggerAndSampleRate2, sdSetTriggerAndSampleRate)
+ *   sends for the same selector: points x 1e-6 / figure = seconds on every build. Selector 10
+ *   (Pallik: any selector up to 99, its deep record included) runs 1000 samples a division,
+ *   100 MS/s at 11 down to 0.0025 at 25. Other selectors run the deep record's clock: 100, 50, 25
+ *   at 11..13, 50 at 14, 125 at 15 and 16, then 50, 25, 10, 5, 2.5, 1, 0.5, 0.25, 0.1 at 17..25;
+ *   the 512-point record at 15 comes from the double-rate read (250: its first 512 points).
+ * - 7..10, and 0..6 with equivalentTime 0: 125 when flag1 and flag2 (both channels on) are
+ *   nonzero and mode is not 2, else 250 (one channel, both converters in turn).
+ * - 0..6 with equivalentTime nonzero: 5e4, 2.5e4, 1e4, 5e3, 2.5e3, 1e3, 500 (equivalent time).
+ * - 26..38 (roll): 20, 10, 33.3, 16.67, 0.83, 0.83, 0.33, 0.33, 0.167, 0.056, 0.056, 0.028, 0.028,
+ *   fixed figures in samples per second (S/s, not MS/s). They do not follow a clock: a roll
+ *   display takes one point per interval / 50 of the caller's clock (sdGetScrollData), 50 points
+ *   a division when that interval is the seconds per division. */
 TESSEL_API double sdDisplaySampling(uint8_t flag1, uint8_t flag2, uint16_t equivalentTime, uint16_t mode,
                                     uint16_t timeBaseIndex, uint16_t recordSelector,
                                     double* secondsPerDivision);

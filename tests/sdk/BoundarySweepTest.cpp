@@ -186,8 +186,11 @@ TEST(SdSweep, SamplingFigureOfEveryTimeBase) {
     const double ets[7] = {5e4, 2.5e4, 1e4, 5e3, 2.5e3, 1e3, 500};
     const double mid[4] = {100, 50, 25, 10};
     const double slowScreen[11] = {5, 2.5, 1, 0.5, 0.25, 0.1, 0.05, 0.025, 0.01, 0.005, 0.0025};
-    const double slowShort[11] = {250, 125, 50, 25, 12.5, 5, 2.5, 1.25, 0.5, 0.25, 0.125};
-    const double slowDeep[11] = {500, 250, 100, 50, 25, 10, 5, 2.5, 1, 0.5, 0.25};
+    // Other selectors run the deep column's clock: 20 ns at 14 and 17, the fastest clock's 8 ns at
+    // 15 and 16 (4 ns for the 512-point record's double-rate read at 15), then the 10240-point
+    // record's clock of five steps earlier.
+    const double deep[12] = {50, 125, 125, 50, 25, 10, 5, 2.5, 1, 0.5, 0.25, 0.1};
+    const double slowShort[11] = {250, 125, 50, 25, 10, 5, 2.5, 1, 0.5, 0.25, 0.1};
     const double roll[13] = {20, 10, 33.3, 16.67, 0.83, 0.83, 0.33, 0.33, 0.167, 0.056, 0.056, 0.028, 0.028};
     for (std::uint16_t t = 0; t <= 38; ++t) {
         for (std::uint16_t sel : {10, 512, 1024}) {
@@ -198,9 +201,9 @@ TEST(SdSweep, SamplingFigureOfEveryTimeBase) {
                 else if (t <= 10)
                     figure = 125; // both flags set, mode 0
                 else if (t <= 14)
-                    figure = mid[t - 11];
+                    figure = t == 14 && sel != 10 ? deep[0] : mid[t - 11];
                 else if (t <= 25)
-                    figure = (sel == 10 ? slowScreen : sel == 512 ? slowShort : slowDeep)[t - 15];
+                    figure = (sel == 10 ? slowScreen : sel == 512 ? slowShort : deep + 1)[t - 15];
                 else
                     figure = roll[t - 26];
                 double seconds = -1;

@@ -475,7 +475,7 @@ TEST(ExtremeArguments, SamplingFigureAndSpectrumWordsAtTheEnds) {
     EXPECT_EQ(sdDisplaySampling(255, 255, kMax16, kMax16, 6, kMax16, &seconds), 500);
     EXPECT_EQ(seconds, 2e-7);
     EXPECT_EQ(sdDisplaySampling(255, 255, 0, kMax16, 10, kMax16, &seconds), 125);
-    EXPECT_EQ(sdDisplaySampling(0, 0, 0, 0, 25, kMax16, &seconds), 0.25);
+    EXPECT_EQ(sdDisplaySampling(0, 0, 0, 0, 25, kMax16, &seconds), 0.1);
     EXPECT_EQ(sdDisplaySampling(0, 0, 0, 0, 38, 0, &seconds), 0.028);
     EXPECT_EQ(seconds, 3600);
 

@@ -23,8 +23,9 @@ TEST(SdDisplaySampling, SecondsPerDivisionAndRateFigures) {
     EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 12, 10, &spd), 50);
     EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 20, 10, &spd), 0.1);
     EXPECT_DOUBLE_EQ(spd, 0.01);
+    // Other selectors: the deep column's clock, step 15's at index 20 (200 ns a sample).
     EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 20, 512, &spd), 5);
-    EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 20, 0, &spd), 10);
+    EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 20, 0, &spd), 5);
     EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 26, 10, &spd), 20);
     EXPECT_DOUBLE_EQ(sdDisplaySampling(0, 0, 0, 0, 38, 10, &spd), 0.028);
     EXPECT_DOUBLE_EQ(spd, 3600);
@@ -250,17 +251,20 @@ TEST(SdProcessing, WrappersPassTheSettingsBlockOn) {
 
 } // namespace
 
-// The rate figure of every time base from 7 to 14, and the first and last of each slow table.
+// The rate figure of every time base from 7 to 14, and the first and last of each slow column:
+// selectors other than 10 report the deep column's clock (doubled for the double-rate 512-point
+// record at 15).
 TEST(SdDisplaySampling, RateFigureOfEachMidTimeBase) {
     struct Case {
         std::uint16_t t, selector;
         double figure, secondsPerDivision;
     };
     const Case cases[] = {
-        {7, 10, 250, 4e-7},   {10, 10, 250, 4e-6},   {11, 10, 100, 1e-5},  {12, 512, 50, 2e-5},
-        {13, 0, 25, 4e-5},    {14, 10, 10, 1e-4},    {15, 10, 5, 2e-4},    {25, 10, 0.0025, 0.4},
-        {15, 512, 250, 2e-4}, {25, 512, 0.125, 0.4}, {15, 0, 500, 2e-4},   {25, 0, 0.25, 0.4},
-        {27, 10, 10, 2},      {33, 10, 0.33, 120},   {35, 10, 0.056, 600},
+        {7, 10, 250, 4e-7},   {10, 10, 250, 4e-6}, {11, 10, 100, 1e-5}, {12, 512, 50, 2e-5},
+        {13, 0, 25, 4e-5},    {14, 10, 10, 1e-4},  {15, 10, 5, 2e-4},   {25, 10, 0.0025, 0.4},
+        {15, 512, 250, 2e-4}, {25, 512, 0.1, 0.4}, {15, 0, 125, 2e-4},  {25, 0, 0.1, 0.4},
+        {14, 0, 50, 1e-4},    {14, 512, 50, 1e-4}, {27, 10, 10, 2},     {33, 10, 0.33, 120},
+        {35, 10, 0.056, 600},
     };
     for (const Case& c : cases) {
         double spd = -1.0;

@@ -155,6 +155,86 @@ TEST_F(BUILD_SUITE, RawRecordIsSampledAtTheRateTheLibraryReports) {
     }
 }
 
+// The record-length selectors other than 10 that each build tells apart: deep buffers and the
+// 512-point record, and in Pallik both sides of its rate-column boundary at 99.
+#if defined(KV_SDK_MODEL_PALLIK)
+constexpr std::uint16_t kOtherSelectors[] = {0, 99, 100, 512, 1000};
+#else
+constexpr std::uint16_t kOtherSelectors[] = {0, 512, 1000};
+#endif
+
+struct ClockReading {
+    double expected = 0.0; // Hz, the simulated sine
+    double measured = 0.0; // Hz, from the record's crossings at the reported interval
+};
+
+// One channel's frequency read from a record of `points` points with `interval` seconds a point.
+ClockReading ReadFrequency(const Record& r, std::size_t points, double interval, double frequency) {
+    const double half = HalfPeriod(r.data(), 1, points);
+    return {frequency, half > 0.0 ? 1.0 / (2.0 * half * interval) : 0.0};
+}
+
+TEST_F(BUILD_SUITE, DeepAndShortRecordsAreSampledAtTheIntervalTheLibraryReports) {
+    // CH1 carries f, CH2 2f: 1 kHz and 2 kHz, or a decade faster until the record holds at least
+    // four CH1 periods at the reported interval (the 512-point record spans microseconds), or a
+    // decade slower until CH2 has ten samples a period (Pallik's deep record on the 10240-point
+    // clock samples 2.5 thousand times a second at 400 ms/div). The
+    // frequency is read from the returned record's crossings, so points x interval must be the
+    // seconds the record spans. The short record on the fastest clock (15, 16) is sampled by both
+    // converters in turn, so each channel is captured alone there; elsewhere both run.
+    for (const std::uint16_t selector : kOtherSelectors) {
+        const bool shortRecord = selector == 512;
+        const std::size_t words = shortRecord ? TESSEL_SCREEN_BUFFER_WORDS : TESSEL_DEEP_BUFFER_WORDS;
+        const std::size_t trailer = words - 4;
+        const std::size_t depth = shortRecord ? 512 : TESSEL_DEEP_RECORD_POINTS;
+        Record a(words, 0), b(words, 0);
+        for (std::uint16_t t = 14; t <= 25; ++t) {
+            double secondsPerDiv = 0.0;
+            const double figure = sdDisplaySampling(1, 1, 0, 0, t, selector, &secondsPerDiv);
+            ASSERT_GT(figure, 0.0);
+            const double interval = 1e-6 / figure; // the figure is in MS/s
+            std::vector<std::uint16_t> channelModes{2};
+            if (shortRecord && (t == 15 || t == 16))
+                channelModes = {0, 1};
+            for (const std::uint16_t channels : channelModes) {
+                SCOPED_TRACE(testing::Message() << "selector " << selector << ", time base " << t
+                                                << ", channel selector " << channels);
+                Settings s{0, channels, t, kPosition, std::uint16_t(shortRecord ? 0 : 2), selector, 0};
+                Send(s);
+                // Captured once to learn the length, then again at the chosen frequency.
+                double f = 1000.0;
+                for (int pass = 0; pass < 2; ++pass) {
+                    inst().SetSignal(0, kv::sim::SimSignal{1.0, f, 0.0, false});
+                    inst().SetSignal(1, kv::sim::SimSignal{0.5, 2.0 * f, 0.0, false});
+                    ASSERT_TRUE(Capture(s, a, b));
+                    // A double-rate read (flagged in the trailer) puts D points of its 2D around
+                    // the trigger first, half a converter's interval apart.
+                    const std::size_t points = depth;
+                    EXPECT_EQ(a[trailer + 3], shortRecord && t == 15 ? 1 : 0);
+                    if (pass == 0) {
+                        while (static_cast<double>(points) * interval * f < 4.0)
+                            f *= 10.0;
+                        while (2.0 * f * interval > 0.1)
+                            f /= 10.0;
+                        continue;
+                    }
+                    std::vector<std::pair<const Record*, double>> reads;
+                    if (channels != 1)
+                        reads.emplace_back(&a, f);
+                    if (channels != 0)
+                        reads.emplace_back(&b, 2.0 * f);
+                    for (const auto& [record, expected] : reads) {
+                        const ClockReading r = ReadFrequency(*record, points, interval, expected);
+                        EXPECT_NEAR(r.measured / r.expected, 1.0, 0.01)
+                            << (record == &a ? "CH1" : "CH2") << " reads " << r.measured << " Hz for "
+                            << r.expected << " Hz over " << points << " points of " << interval << " s";
+                    }
+                }
+            }
+        }
+    }
+}
+
 // ---- forced trigger ------------------------------------------------------------------------------
 
 TEST_F(BUILD_SUITE, ForcedTriggerCompletesTheCaptureUnderWay) {
