@@ -134,8 +134,8 @@ private:
     int UsableLength() const;
     int RawAt(int index) const; // raw sample at index clamped to the 10240-sample input window
     void VerticalRescale();
-    void DecimateStored(std::int64_t count, int percentAcq, int percentNow);
-    void ExpandStored(std::int64_t count, int positionAcq, int percentNow);
+    void DecimateStored(double count, int percentAcq, int percentNow);
+    void ExpandStored(double samplesPerPair, int positionAcq, int percentNow);
     void RotateInto(int triggerSample, int triggerPoint);
 
     std::int32_t m_bOn = 0;

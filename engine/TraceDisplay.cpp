@@ -51,13 +51,22 @@ struct MinMax {
     }
 };
 
+// Offset of the i-th boundary of buckets `bucket` samples wide, which may be fractional. A
+// ratio of two time bases such as 0.4 / 1 ms reaches here as 99.999... rather than 100, so a
+// boundary within a millionth of a sample of an integer is taken as that integer.
+std::int64_t BucketEdge(std::int64_t i, double bucket) {
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(i) * bucket + 1e-6));
+}
+
 // Min/max pairs of `pairs` buckets of `bucket` samples from `start`, where indexes outside
 // 0..length-1 read as the gap value. Only the part of a bucket inside the record is scanned.
-void DecimatePadded(const std::int16_t* rec, std::int64_t length, std::int64_t start, std::int64_t bucket,
+// A fractional bucket size makes the buckets alternate between its floor and its ceiling, so
+// the pairs keep the exact ratio of samples to screen points.
+void DecimatePadded(const std::int16_t* rec, std::int64_t length, std::int64_t start, double bucket,
                     int pairs, std::int16_t* dst) {
     for (int i = 0; i < pairs; ++i) {
-        const std::int64_t lo = start + i * bucket;
-        const std::int64_t hi = lo + bucket;
+        const std::int64_t lo = start + BucketEdge(i, bucket);
+        const std::int64_t hi = std::max(start + BucketEdge(i + 1, bucket), lo + 1);
         MinMax mm;
         if (lo < 0)
             mm.Offer(CTrace::kGap, lo);
@@ -102,44 +111,46 @@ void CTrace::PeakDetectToDisplay(std::int16_t position, std::int16_t timeBase) {
     m_nRollSpan = kv::TruncSat<std::int16_t>(static_cast<double>(2 * (length - window) / bucket));
     const std::int64_t start = static_cast<std::int64_t>(position * length * 0.002) -
                                static_cast<std::int64_t>(position * window * 0.002);
-    DecimatePadded(m_work.data(), UsableLength(), start, bucket, kPairs, m_screen);
+    DecimatePadded(m_work.data(), UsableLength(), start, static_cast<double>(bucket), kPairs, m_screen);
     // A live trace always fills every screen point, also after a stopped sparse view.
     m_nDisplayPointCount = kPoints;
 }
 
-void CTrace::DecimateStored(std::int64_t count, int percentAcq, int percentNow) {
+void CTrace::DecimateStored(double count, int percentAcq, int percentNow) {
     const std::int64_t k =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(m_nRecordLength * percentAcq * 0.01));
     const std::int64_t usable = UsableLength();
     const int centre = std::min(5 * percentNow, kPoints - 1);
     if (count < kPoints) {
         m_nDisplayPointCount = 1;
-        const int step = static_cast<int>(std::min(static_cast<double>(kPoints) / count, 499.0));
+        // Screen points between two samples, kept fractional: sample k - 1 + j sits at the
+        // nearest point to centre + j x step.
+        const double step = std::min(static_cast<double>(kPoints) / count, 499.0);
+        const auto first = static_cast<std::int64_t>(std::ceil((-0.5 - centre) / step));
+        const auto last = static_cast<std::int64_t>(std::floor((kPoints - 0.5 - centre) / step));
         // Writes are limited to the screen: a panned position may put the centre off-screen.
-        for (int x = 0; x < kPoints; ++x) {
-            const int offset = x - centre;
-            if (offset % step != 0)
-                continue;
-            const std::int64_t idx = k - 1 + offset / step;
-            if (idx >= 0 && idx < usable)
+        for (std::int64_t j = first; j <= last; ++j) {
+            const std::int64_t x = centre + std::llround(static_cast<double>(j) * step);
+            const std::int64_t idx = k - 1 + j;
+            if (x >= 0 && x < kPoints && idx >= 0 && idx < usable)
                 m_screen[x] = m_work[static_cast<std::size_t>(idx)];
         }
         return;
     }
     m_nDisplayPointCount = kPoints;
-    const std::int64_t bucket = static_cast<std::int64_t>(count * 0.004);
-    const std::int64_t start = (k - 1) - static_cast<std::int64_t>(count * percentNow * 0.01);
-    DecimatePadded(m_work.data(), usable, start, bucket, kPairs, m_screen);
+    const std::int64_t start = (k - 1) - static_cast<std::int64_t>(count * percentNow * 0.01 + 1e-6);
+    DecimatePadded(m_work.data(), usable, start, count / kPairs, kPairs, m_screen);
 }
 
-void CTrace::ExpandStored(std::int64_t count, int positionAcq, int percentNow) {
+void CTrace::ExpandStored(double samplesPerPair, int positionAcq, int percentNow) {
     const int usable = UsableLength();
-    const int c = static_cast<int>(std::min<std::int64_t>(count, usable));
-    if (c <= 0)
+    const double c = std::min(samplesPerPair, static_cast<double>(usable));
+    if (!(c >= 1.0))
         return; // the screen stays all gaps
-    const int buckets = usable / c;
+    const int buckets = static_cast<int>(std::floor(usable / c + 1e-6));
     std::vector<std::int16_t> pairs(static_cast<std::size_t>(2 * buckets));
-    const int values = 2 * MinMaxDecimate(c, buckets, m_work.data(), pairs.data(), usable);
+    DecimatePadded(m_work.data(), usable, 0, c, buckets, pairs.data());
+    const int values = 2 * buckets;
     const std::int64_t k =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(positionAcq * 0.002 * (2.0 * buckets)));
     const int centre = std::min(5 * percentNow, kPoints - 1);
@@ -169,34 +180,30 @@ void CTrace::CompressToDisplay(double ratio, std::int16_t positionAtAcquisition,
         FindValidRange(kPoints);
         return;
     }
+    // The ratio of the two time bases is used whole: the 1-2-4 ladder has steps of 2.5, and a
+    // truncated ratio draws the stored trace a quarter off its time scale.
     const std::int64_t length = m_nRecordLength;
     bool drawn = true;
     if (length == kInputWindow) {
         if (ratio >= 1.0) {
-            DecimateStored(10000 / static_cast<std::int64_t>(std::min(ratio, 10000.0)), percentAcq,
-                           percentNow);
+            DecimateStored(10000.0 / std::min(ratio, 10000.0), percentAcq, percentNow);
         } else {
             m_nDisplayPointCount = kPoints;
-            ExpandStored(static_cast<std::int64_t>(std::min(1.0 / ratio, 10240.0)) * 40,
-                         positionAtAcquisition, percentNow);
+            ExpandStored(std::min(1.0 / ratio, 10240.0) * 40.0, positionAtAcquisition, percentNow);
         }
     } else {
-        const std::int64_t window = m_nWindowLength;
+        const double window = m_nWindowLength;
         if (window <= 0) {
             drawn = false;
         } else if (ratio >= 1.0) {
-            const std::int64_t divisor =
-                static_cast<std::int64_t>(std::min(ratio, static_cast<double>(window)));
-            DecimateStored(window / divisor, percentAcq, percentNow);
+            DecimateStored(window / std::min(ratio, window), percentAcq, percentNow);
         } else {
             m_nDisplayPointCount = kPoints;
-            const std::int64_t z =
-                static_cast<std::int64_t>(std::min(1.0 / ratio, static_cast<double>(length)));
-            const std::int64_t count = window / 250 * z;
-            if (count <= 0)
+            const double samplesPerPair = window / 250.0 * std::min(1.0 / ratio, static_cast<double>(length));
+            if (samplesPerPair < 1.0)
                 drawn = false;
             else
-                ExpandStored(count, positionAtAcquisition, percentNow);
+                ExpandStored(samplesPerPair, positionAtAcquisition, percentNow);
         }
     }
     FindValidRange(kPoints);
@@ -210,23 +217,23 @@ void CTrace::ZoomToDisplay(double ratio, std::int16_t /*position*/) {
         return;
     const int held = std::clamp<int>(m_nRollPointsHeld, 0, kPoints);
     const std::int16_t* history = m_work.data();
+    // As for a stored record, the ratio of the two time bases is kept whole (a step of 2.5).
     if (ratio >= 1.0) {
-        const int shown = kPoints / static_cast<int>(std::min(ratio, 500.0));
-        m_nDisplayPointCount = static_cast<std::int16_t>(shown);
-        const int step = static_cast<int>(std::min(static_cast<double>(kPoints) / shown, 499.0));
+        const double spacing = std::min(ratio, 499.0);
+        m_nDisplayPointCount = static_cast<std::int16_t>(kPoints / std::min(ratio, 500.0) + 1e-6);
         for (int j = 0; j < held; ++j) {
-            const int x = kPoints - 1 - j * step;
+            const std::int64_t x = kPoints - 1 - std::llround(j * spacing);
             if (x < 0)
                 break;
             m_screen[x] = history[kPoints - 1 - j];
         }
     } else {
         m_nDisplayPointCount = kPoints;
-        const int bucket = 2 * static_cast<int>(std::min(1.0 / ratio, 500.0));
+        const double bucket = 2.0 * std::min(1.0 / ratio, 500.0);
         const int oldest = kPoints - held;
         for (int i = 0; i < kPairs; ++i) {
-            const int hi = kPoints - i * bucket;
-            const int lo = std::max(hi - bucket, oldest);
+            const int hi = kPoints - static_cast<int>(BucketEdge(i, bucket));
+            const int lo = std::max(kPoints - static_cast<int>(BucketEdge(i + 1, bucket)), oldest);
             if (lo >= hi)
                 break;
             MinMax mm;

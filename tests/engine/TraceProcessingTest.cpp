@@ -329,6 +329,23 @@ TEST_F(TraceProcessing, CompressSpreadsSamplesAtAFasterTimeBase) {
     EXPECT_EQ(t.GetLastValid(), 495);
 }
 
+TEST_F(TraceProcessing, CompressSpreadsSamplesAtAFractionalSpacing) {
+    for (int i = 0; i < 10240; ++i)
+        work()[i] = static_cast<std::int16_t>(i % 500);
+    // 25 times faster: 400 samples across the screen, one every 1.25 points.
+    t.CompressToDisplay(25.0, 250, 250);
+    EXPECT_EQ(t.GetDisplayPointCount(), 1);
+    EXPECT_EQ(screen()[250], 119); // sample 5119, the trigger's
+    EXPECT_EQ(screen()[251], 120);
+    EXPECT_EQ(screen()[253], 121);
+    EXPECT_EQ(screen()[255], 123); // four samples span five points
+    EXPECT_EQ(screen()[245], 115);
+    int samples = 0;
+    for (int x = 0; x < 500; ++x)
+        samples += screen()[x] != CTrace::kGap;
+    EXPECT_EQ(samples, 400);
+}
+
 TEST_F(TraceProcessing, CompressDecimatesAtTheSameTimeBase) {
     for (int i = 0; i < 10240; ++i)
         work()[i] = static_cast<std::int16_t>((i * 31) % 512);
@@ -461,6 +478,19 @@ TEST_F(TraceProcessing, RollZoomSpreadsAndCompressesTheHistory) {
     EXPECT_EQ(screen()[450], 400); // the 25th pair ends where the held points end
     EXPECT_EQ(screen()[451], 403);
     EXPECT_EQ(screen()[449], CTrace::kGap);
+
+    // Steps of 2.5 between the time bases keep their exact spacing in both directions.
+    t.ZoomToDisplay(2.5, 250);
+    EXPECT_EQ(t.GetDisplayPointCount(), 200);
+    EXPECT_EQ(screen()[489], 495); // four history points span ten screen points
+    EXPECT_EQ(screen()[251], 400);
+    EXPECT_EQ(std::count_if(screen(), screen() + 500, [](std::int16_t p) { return p != CTrace::kGap; }), 100);
+    t.ZoomToDisplay(0.4, 250); // pairs of five history points
+    EXPECT_EQ(screen()[498], 495);
+    EXPECT_EQ(screen()[499], 499);
+    EXPECT_EQ(screen()[460], 400);
+    EXPECT_EQ(screen()[461], 404);
+    EXPECT_EQ(screen()[459], CTrace::kGap);
 
     t.SetRollPointsHeld(9999);
     t.ZoomToDisplay(0.001, 250);
