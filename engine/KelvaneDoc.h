@@ -323,6 +323,8 @@ public:
     std::int32_t m_nSearchLow = 0;
     std::int32_t m_nSearchHigh = 0;
     std::int32_t m_nSettleCount = 0;
+    // Acquisition mode while the auto-setup searches in Normal mode; it comes back at the finish.
+    std::int16_t m_nAutoSavedAcquireMode = 0;
     CLanguageTable m_language;
     // Persistence histories of CH1, CH2, MATH and REF with their depth and on/off flag.
     CPersistence m_persistence;

@@ -96,6 +96,12 @@ int CKelvaneDoc::StartAutoSetup() {
     m_usb.SetStateWord(kv::kStateAltFlag, 0);
     m_trigger.SetMarkerWord(CTrigger::kLevelCh1, 0);
     dv::RecomputeLevelReadout(*this);
+    // The search runs in Normal mode, so every capture is judged alone: averaged with frames
+    // taken at other volts/div and time bases it would measure a blend, accept too coarse a range
+    // and find no period at any time base.
+    m_nAutoSavedAcquireMode = m_average.GetAcquireMode();
+    if (m_nAutoSavedAcquireMode != CAverageBuffer::kModeNormal)
+        m_average.SetAcquireMode(CAverageBuffer::kModeNormal);
     // 5. Channel mode, positions and levels.
     ApplyChannelEnable();
     SetHorizontalPosition(0);
@@ -251,6 +257,11 @@ int CKelvaneDoc::FinishAutoSetup() {
         m_usb.SetStateWord(kv::kStateAltFlag, 0);
         m_trigger.SetMarkerWord(CTrigger::kLevelCh1, 0);
         ApplyChannelEnable();
+    }
+    // The acquisition mode the search left; an average starts afresh from the new settings.
+    if (m_nAutoSavedAcquireMode != CAverageBuffer::kModeNormal) {
+        m_average.SetAcquireMode(m_nAutoSavedAcquireMode);
+        m_average.SetFramesHeld(0);
     }
     // 5. Markers and level readouts, after any switch above; the progress window goes.
     dv::RecomputeMarkers(*this);

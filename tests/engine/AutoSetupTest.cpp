@@ -389,3 +389,90 @@ TEST(AutoSetupDemo, DemoSignalIsFoundWithoutCapturingFromTheInstrument) {
     EXPECT_GT(pp, 60);
     EXPECT_LT(pp, 140);
 }
+
+// ---- probes and acquisition modes -------------------------------------------------------------------
+
+namespace {
+
+// The simulated instrument's own signals: CH1 a 1 kHz sine of 1 V peak, CH2 2 kHz of 0.5 V.
+void FeedTheSimulatorSines(SimZendral& sim) {
+    sim.SetSignal(0, 0, SimSignal{1.0, 1000.0, 0.0, false});
+    sim.SetSignal(0, 1, SimSignal{0.5, 2000.0, 0.0, false});
+}
+
+struct AutoSetupOutcome {
+    std::int16_t timeBase = -1;
+    std::int16_t ch1VoltsPerDiv = -1;
+    std::int16_t ch2VoltsPerDiv = -1;
+};
+
+// The document after a factory setup, some live frames, then the auto-setup as the pump runs it.
+AutoSetupOutcome AutoSetupAfterLiveFrames(CKelvaneDoc& doc) {
+    for (int i = 0; i < 12; ++i)
+        doc.AcquireTick();
+    RunAutoSetup(doc);
+    return {doc.m_settings.GetTimeBaseIndex(), doc.m_ch1.GetVoltsPerDivIndex(),
+            doc.m_ch2.GetVoltsPerDivIndex()};
+}
+
+struct ProbeAndMode {
+    std::int16_t probe;
+    short mode;
+    const char* name;
+};
+
+class AutoSetupProbeModeTest : public ::testing::TestWithParam<ProbeAndMode> {};
+
+} // namespace
+
+TEST_P(AutoSetupProbeModeTest, GivesTheFactorySetupsPictureAndKeepsTheMode) {
+    const ProbeAndMode c = GetParam();
+    auto sim = std::make_shared<SimZendral>();
+    kv::ScopedZendral scope{sim};
+    FeedTheSimulatorSines(*sim);
+
+    AutoSetupOutcome factory;
+    {
+        CKelvaneDoc doc;
+        ForwardingUi ui{doc};
+        Prepare(doc);
+        doc.SetUi(&ui);
+        factory = AutoSetupAfterLiveFrames(doc);
+    }
+    // The 1 kHz sine: four periods at 400 us/div; its 2 V peak-to-peak spans one division (more
+    // than 60 codes) first at 2 V/div.
+    EXPECT_EQ(factory.timeBase, 16);
+    EXPECT_EQ(factory.ch1VoltsPerDiv, 7);
+
+    CKelvaneDoc doc;
+    ForwardingUi ui{doc};
+    Prepare(doc);
+    doc.SetUi(&ui);
+    doc.m_ch1.SetProbe(c.probe);
+    doc.m_ch2.SetProbe(c.probe);
+    doc.m_average.SetAcquireMode(c.mode);
+    doc.m_average.SetFramesWanted(16);
+    const AutoSetupOutcome got = AutoSetupAfterLiveFrames(doc);
+    EXPECT_EQ(got.timeBase, factory.timeBase);
+    EXPECT_EQ(got.ch1VoltsPerDiv, factory.ch1VoltsPerDiv);
+    EXPECT_EQ(got.ch2VoltsPerDiv, factory.ch2VoltsPerDiv);
+    // The mode and its frame count come back; only the label carries the probe.
+    EXPECT_EQ(doc.m_average.GetAcquireMode(), c.mode);
+    EXPECT_EQ(doc.m_average.GetFramesWanted(), 16);
+    EXPECT_EQ(doc.m_ch1.GetProbe(), c.probe);
+    const char* const labels[3] = {"2.00V", "20.0V", "200V"};
+    EXPECT_STREQ(doc.m_ch1.GetProbeVoltDivText().GetString(), labels[c.probe]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProbesAndModes, AutoSetupProbeModeTest,
+    ::testing::Values(ProbeAndMode{0, CAverageBuffer::kModeNormal, "X1Normal"},
+                      ProbeAndMode{1, CAverageBuffer::kModeNormal, "X10Normal"},
+                      ProbeAndMode{2, CAverageBuffer::kModeNormal, "X100Normal"},
+                      ProbeAndMode{0, CAverageBuffer::kModeAverage, "X1Average"},
+                      ProbeAndMode{1, CAverageBuffer::kModeAverage, "X10Average"},
+                      ProbeAndMode{2, CAverageBuffer::kModeAverage, "X100Average"},
+                      ProbeAndMode{0, CAverageBuffer::kModePeakDetect, "X1PeakDetect"},
+                      ProbeAndMode{1, CAverageBuffer::kModePeakDetect, "X10PeakDetect"},
+                      ProbeAndMode{2, CAverageBuffer::kModePeakDetect, "X100PeakDetect"}),
+    [](const ::testing::TestParamInfo<ProbeAndMode>& info) { return std::string(info.param.name); });
