@@ -478,6 +478,11 @@ int CKelvaneDoc::LoadCsvFile(const char* path) {
     }
     if (file.Error().IsSet())
         return RefuseContents(*this, path, file.Error().Text());
+    // The rest of the record would otherwise show the last live trace as if the file held it.
+    if (static_cast<long long>(points.size()) < size)
+        return RefuseContents(*this, path,
+                              "the file ends early, at point " + std::to_string(points.size()) + " of " +
+                                  std::to_string(size));
 
     std::int16_t timeBase = 0;
     for (std::int16_t i = 0; i <= kMaxTimeBase; ++i) {
@@ -491,7 +496,6 @@ int CKelvaneDoc::LoadCsvFile(const char* path) {
     Ui().RepaintView();
 
     m_ch1.SetRecordLength(static_cast<std::int32_t>(size));
-    // Points past the end of the file keep their previous values.
     std::copy(points.begin(), points.end(), m_ch1.GetWorkRecord());
     return 1;
 }
