@@ -172,4 +172,86 @@ TEST_F(LiveRecordReaders, CompleteCsvReplacesTheLiveRecordWithTheFilesPoints) {
     EXPECT_TRUE(std::equal(saved.begin(), saved.end(), doc.m_ch1.GetWorkRecord()));
 }
 
+// Writes an old text reference into REF that every refused file must leave in place.
+class OldReferences : public LiveRecordReaders {
+protected:
+    void SetUp() override {
+        LiveRecordReaders::SetUp();
+        const std::string p = dir.File("good.ref");
+        WriteAllBytes(p, "110\r\n120 \r\n130\r\n.\r\n6\r\n30\r\n140.5\r\n");
+        ASSERT_EQ(doc.LoadOldReferenceFile(p.c_str()), 1);
+        ASSERT_EQ(doc.m_ref.GetRecordLength(), 3);
+        ASSERT_EQ(doc.m_ref.GetRawRecord()[1], 120);
+        ASSERT_FLOAT_EQ(doc.m_ref.GetPosition(), 140.5f);
+        ASSERT_EQ(doc.m_ref.GetHorizontalPosition(), 150);
+        ui.calls.clear();
+    }
+};
+
+std::string FormB(int n, const std::string& sample, const std::string& trailer) {
+    std::string text = std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i)
+        text += (i == n / 2 ? sample : std::to_string(i)) + "\n";
+    return text + trailer;
+}
+
+TEST_F(OldReferences, ALineThatIsNoNumberRefusesTheFile) {
+    const DocState before = State();
+    // 4096 random bytes in which one line holds a ".", as a damaged or foreign file would.
+    std::mt19937 random(32);
+    std::string junk;
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>(random() % 256);
+    for (int i = 1; i < 8; ++i)
+        junk[static_cast<std::size_t>(i * 500)] = '\n';
+    junk[1700] = '.';
+    const std::vector<std::string> files = {
+        junk,
+        "abc\n.\n5\n50\n100\n",      // a sample that is no number
+        "1\n2x\n3\n.\n5\n50\n100\n", // a sample with more than a number
+        "1\n\n3\n.\n5\n50\n100\n",   // an empty sample line
+        "1\n2\n.\nfive\n50\n100\n",  // volts/div
+        "1\n2\n.\n5\n50%\n100\n",    // horizontal position
+        "1\n2\n.\n5\n50\nhigh\n",    // vertical position
+        "1\n2\n.\n5\n50\n100 V\n",   // vertical position with a unit
+        FormB(300, "x", "4\n5\n50\n100\n10\n"),
+        FormB(300, "7", "4\n5\n50\n100\nwide\n"), // window length
+        FormB(300, "7", "4\n5\n50\n1oo\n10\n"),
+    };
+    for (const std::string& text : files) {
+        const std::string p = dir.File("bad.ref");
+        WriteAllBytes(p, text);
+        ui.calls.clear();
+        EXPECT_EQ(doc.LoadOldReferenceFile(p.c_str()), 0) << text.substr(0, 30);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"This is not a ref file!"}) << text.substr(0, 30);
+        EXPECT_TRUE(State() == before) << text.substr(0, 30);
+    }
+}
+
+TEST_F(OldReferences, NumbersWithBlanksAndSignsStillLoadInBothForms) {
+    const std::string a = dir.File("a.ref");
+    WriteAllBytes(a, " -12\n+40\t\n7\n.\n4\n 0 \n-20.25\n");
+    ASSERT_EQ(doc.LoadOldReferenceFile(a.c_str()), 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(doc.m_ref.GetRecordLength(), 3);
+    EXPECT_EQ(doc.m_ref.GetRawRecord()[0], -12);
+    EXPECT_EQ(doc.m_ref.GetRawRecord()[1], 40);
+    EXPECT_EQ(doc.m_ref.GetVoltsPerDivIndex(), 4);
+    EXPECT_EQ(doc.m_ref.GetHorizontalPosition(), 0);
+    EXPECT_FLOAT_EQ(doc.m_ref.GetPosition(), -20.25f);
+
+    const std::string b = dir.File("b.ref");
+    WriteAllBytes(b, FormB(256, "-3", "21\r\n2\r\n10\r\n300.5\r\n8000\r\n"));
+    ASSERT_EQ(doc.LoadOldReferenceFile(b.c_str()), 1);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(doc.m_ref.GetRecordLength(), 256);
+    EXPECT_EQ(doc.m_ref.GetRawRecord()[128], -3);
+    EXPECT_EQ(doc.m_ref.GetRawRecord()[255], 255);
+    EXPECT_EQ(doc.m_ref.GetTimeBaseIndex(), 21);
+    EXPECT_EQ(doc.m_ref.GetVoltsPerDivIndex(), 2);
+    EXPECT_EQ(doc.m_ref.GetHorizontalPosition(), 50);
+    EXPECT_FLOAT_EQ(doc.m_ref.GetPosition(), 300.5f);
+    EXPECT_EQ(doc.m_ref.GetWindowLength(), 8000);
+}
+
 } // namespace
