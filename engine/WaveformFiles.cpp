@@ -97,11 +97,10 @@ bool ParseNumberField(std::string_view field, double& value) {
     return ParseDouble(field, value, &rest) && SkipBlanks(rest).empty() && !std::isnan(value);
 }
 
-// The decimal integer at the start of the line, 0 when there is none.
-long long ParseInteger(std::string_view s) {
-    long long v = 0;
-    ParseInteger(s, v);
-    return v;
+// A field that is one integer and nothing else besides blanks.
+bool ParseIntegerField(std::string_view field, long long& value) {
+    std::string_view rest;
+    return ParseInteger(field, value, &rest) && SkipBlanks(rest).empty();
 }
 
 const CTrace& SaveChannel(const CKelvaneDoc& doc) {
@@ -300,33 +299,46 @@ int CKelvaneDoc::LoadOldReferenceFile(const char* path) {
     const std::size_t capacity = static_cast<std::size_t>(std::max(m_ref.GetRecordCapacity(), 0));
     ReferenceData d;
     bool complete = false;
-    auto keep = [&](std::string_view line) {
-        if (d.samples.size() < capacity)
-            d.samples.push_back(kv::Saturate<std::int16_t>(ParseInteger(line)));
+    // Every line must hold a number: random bytes would otherwise load as samples of 0.
+    bool numbers = true;
+    auto integer = [&](std::string_view line) {
+        long long v = 0;
+        if (!ParseIntegerField(line, v))
+            numbers = false;
+        return v;
     };
-    auto position = [](std::string_view line) {
-        double v = 0.0;
-        ParseDouble(line, v);
-        return static_cast<float>(v);
+    auto keep = [&](std::string_view line) {
+        const long long v = integer(line);
+        if (d.samples.size() < capacity)
+            d.samples.push_back(kv::Saturate<std::int16_t>(v));
     };
     auto percentToPoints = [](long long pct) {
         return static_cast<int>(std::clamp<long long>(pct, -1, 101) * 5);
     };
-    // The next `count` lines as numbers; false when the file ends first.
-    auto trailer = [&](long long* values, int count, std::string_view* last) {
+    // The next `count` lines as integers; false when the file ends first.
+    auto trailer = [&](long long* values, int count) {
         std::string_view line;
         for (int k = 0; k < count; ++k) {
             if (!lines.Next(line))
                 return false;
-            values[k] = ParseInteger(line);
-            if (last)
-                *last = line;
+            values[k] = integer(line);
         }
+        return true;
+    };
+    // The vertical position line; false when the file ends first.
+    auto position = [&](float& value) {
+        std::string_view line;
+        double v = 0.0;
+        if (!lines.Next(line))
+            return false;
+        if (!ParseNumberField(line, v))
+            numbers = false;
+        value = static_cast<float>(v);
         return true;
     };
     std::string_view line;
     if (lines.Next(line)) {
-        const long long first = ParseInteger(line);
+        const long long first = integer(line);
         if (first < 256) {
             // Form A: samples up to the "." line, which is consumed; then volts/div, horizontal
             // position in percent and vertical position.
@@ -344,13 +356,11 @@ int CKelvaneDoc::LoadOldReferenceFile(const char* path) {
                 if (!lines.Next(line))
                     break;
             }
-            long long values[3] = {};
-            std::string_view positionLine;
-            if (separator && trailer(values, 3, &positionLine)) {
+            long long values[2] = {};
+            if (separator && trailer(values, 2) && position(d.position)) {
                 d.announced = count;
                 d.voltDiv = static_cast<int>(std::clamp<long long>(values[0], -1, 10));
                 d.horizontalPosition = percentToPoints(values[1]);
-                d.position = position(positionLine);
                 d.timeBase = m_settings.GetTimeBaseIndex();
                 d.windowLength = kOldReferenceWindow;
                 complete = true;
@@ -364,19 +374,15 @@ int CKelvaneDoc::LoadOldReferenceFile(const char* path) {
                 keep(line);
                 ++k;
             }
-            long long values[5] = {};
-            std::string_view positionLine;
-            if (k == n && trailer(values, 4, &positionLine)) {
-                // Taken before the next read, which may move the line's bytes.
-                d.position = position(positionLine);
-                if (trailer(values + 4, 1, nullptr)) {
-                    d.announced = n;
-                    d.timeBase = static_cast<int>(std::clamp<long long>(values[0], -1, 39));
-                    d.voltDiv = static_cast<int>(std::clamp<long long>(values[1], -1, 10));
-                    d.horizontalPosition = percentToPoints(values[2]);
-                    d.windowLength = values[4];
-                    complete = true;
-                }
+            long long values[3] = {};
+            long long window = 0;
+            if (k == n && trailer(values, 3) && position(d.position) && trailer(&window, 1)) {
+                d.announced = n;
+                d.timeBase = static_cast<int>(std::clamp<long long>(values[0], -1, 39));
+                d.voltDiv = static_cast<int>(std::clamp<long long>(values[1], -1, 10));
+                d.horizontalPosition = percentToPoints(values[2]);
+                d.windowLength = window;
+                complete = true;
             }
         }
     }
@@ -384,7 +390,7 @@ int CKelvaneDoc::LoadOldReferenceFile(const char* path) {
         ShowDocMessage(*this, "Can not open file: " + kv::FileErrorText(path, file.Error()));
         return 0;
     }
-    if (!complete || !ReferenceValid(d)) {
+    if (!complete || !numbers || !ReferenceValid(d)) {
         ShowDocMessage(*this, kNotOldReference);
         return 0;
     }
@@ -478,6 +484,11 @@ int CKelvaneDoc::LoadCsvFile(const char* path) {
     }
     if (file.Error().IsSet())
         return RefuseContents(*this, path, file.Error().Text());
+    // The rest of the record would otherwise show the last live trace as if the file held it.
+    if (static_cast<long long>(points.size()) < size)
+        return RefuseContents(*this, path,
+                              "the file ends early, at point " + std::to_string(points.size()) + " of " +
+                                  std::to_string(size));
 
     std::int16_t timeBase = 0;
     for (std::int16_t i = 0; i <= kMaxTimeBase; ++i) {
@@ -491,7 +502,6 @@ int CKelvaneDoc::LoadCsvFile(const char* path) {
     Ui().RepaintView();
 
     m_ch1.SetRecordLength(static_cast<std::int32_t>(size));
-    // Points past the end of the file keep their previous values.
     std::copy(points.begin(), points.end(), m_ch1.GetWorkRecord());
     return 1;
 }

@@ -103,10 +103,12 @@ bool ParseDouble(std::string_view s, double& value, std::string_view* rest) {
     return res.ec == std::errc();
 }
 
-bool ParseInteger(std::string_view s, long long& value) {
+bool ParseInteger(std::string_view s, long long& value, std::string_view* rest) {
     s = SkipPlus(SkipBlanks(s));
     value = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (rest)
+        *rest = s.substr(static_cast<std::size_t>(res.ptr - s.data()));
     if (res.ec == std::errc::result_out_of_range) {
         value = (!s.empty() && s[0] == '-') ? std::numeric_limits<long long>::min()
                                             : std::numeric_limits<long long>::max();

@@ -96,11 +96,15 @@ TEST_F(CsvRefusalTest, WhatFollowsThePointsIsNotRead) {
     EXPECT_EQ(doc.m_ch1.GetWorkRecord()[0], zero - 64);
     EXPECT_EQ(doc.m_ch1.GetWorkRecord()[10239], zero + 64);
 
+    // Blank lines end the points early: the rest of the record is not the file's to show.
     WriteAllBytes(p, Csv("1.0,0,0\n\n\n"));
     std::fill_n(doc.m_ch1.GetWorkRecord(), 10240, std::int16_t{77});
-    ASSERT_EQ(doc.LoadCsvFile(p.c_str()), 1);
-    EXPECT_EQ(doc.m_ch1.GetWorkRecord()[0], zero + 64);
-    EXPECT_EQ(doc.m_ch1.GetWorkRecord()[1], 77); // past the points: unchanged
+    ui.calls.clear();
+    EXPECT_EQ(doc.LoadCsvFile(p.c_str()), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Can not open file: " + p +
+                                                   ": the file ends early, at point 1 of 10240"});
+    EXPECT_EQ(doc.m_ch1.GetWorkRecord()[0], 77);
+    EXPECT_EQ(doc.m_ch1.GetWorkRecord()[1], 77);
 }
 
 } // namespace

@@ -97,7 +97,10 @@ TEST_F(ReaderSafetyTest, LinksToDevicesAreRefusedAndLinksToFilesRead) {
     }
     // A link to an ordinary file reads the file.
     fs::create_directory(dir.File("data"));
-    WriteAllBytes(dir.File("data/wave.csv"), "#CLOCK=0.001\n#SIZE=10240\n1.0,0,0\n");
+    std::string wave = "#CLOCK=0.001\n#SIZE=10240\n";
+    for (int i = 0; i < 10240; ++i)
+        wave += "1.0,0,0\n";
+    WriteAllBytes(dir.File("data/wave.csv"), wave);
     const std::string link = dir.File("link.csv");
     ASSERT_EQ(::symlink("data/wave.csv", link.c_str()), 0);
     EXPECT_EQ(doc.LoadCsvFile(link.c_str()), 1);

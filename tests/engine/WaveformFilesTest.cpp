@@ -35,6 +35,13 @@ std::string ReadText(const std::string& path) {
 void WriteText(const std::string& path, const std::string& s) {
     WriteBytes(path, Bytes(s.begin(), s.end()));
 }
+// `count` copies of one point line, to fill a CSV up to its size.
+std::string Repeated(const std::string& line, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += line;
+    return out;
+}
 std::vector<std::string> Lines(const std::string& s) {
     std::vector<std::string> out;
     std::istringstream in(s);
@@ -246,10 +253,10 @@ TEST_F(WaveformFilesTest, CsvClockFindsEveryTimeBase) {
                                 1,    2,    4,    10,   20,   40,   60,   120,  240,  600,  1200, 2400, 3600};
     const std::string p = dir.File("clock.csv");
     for (int i = 0; i < 39; ++i) {
-        // Written as the program writes it, "%.9f", with a short record behind it.
+        // Written as the program writes it, "%.9f".
         char clock[64];
-        std::snprintf(clock, sizeof clock, "#CLOCK=%.9f\n#SIZE=10240\n0.5,0,0\n", seconds[i]);
-        WriteText(p, clock);
+        std::snprintf(clock, sizeof clock, "#CLOCK=%.9f\n#SIZE=10240\n", seconds[i]);
+        WriteText(p, clock + Repeated("0.5,0,0\n", 10240));
         other.SetTimeBaseIndex(i == 13 ? 20 : 13);
         ASSERT_EQ(other.LoadCsvFile(p.c_str()), 1) << i;
         EXPECT_EQ(other.m_settings.GetTimeBaseIndex(), i) << seconds[i];
@@ -261,11 +268,11 @@ TEST_F(WaveformFilesTest, CsvClockFindsEveryTimeBase) {
         EXPECT_EQ(other.m_settings.GetTimeBaseIndex(), i) << "saved at " << i;
     }
     // A clock between two steps matches none and loads at index 0.
-    WriteText(p, "#CLOCK=0.000000007\n#SIZE=10240\n");
+    WriteText(p, "#CLOCK=0.000000007\n#SIZE=10240\n" + Repeated("0.5,0,0\n", 10240));
     other.SetTimeBaseIndex(20);
     ASSERT_EQ(other.LoadCsvFile(p.c_str()), 1);
     EXPECT_EQ(other.m_settings.GetTimeBaseIndex(), 0);
-    WriteText(p, "#CLOCK=0.030000000\n#SIZE=10240\n");
+    WriteText(p, "#CLOCK=0.030000000\n#SIZE=10240\n" + Repeated("0.5,0,0\n", 10240));
     other.SetTimeBaseIndex(20);
     ASSERT_EQ(other.LoadCsvFile(p.c_str()), 1);
     EXPECT_EQ(other.m_settings.GetTimeBaseIndex(), 0);
@@ -338,11 +345,16 @@ TEST_F(WaveformFilesTest, RefusedCsvFilesChangeNothing) {
     EXPECT_EQ(Messages(otherUi), std::vector<std::string>{"This is not a CSV file!"});
 }
 
-TEST_F(WaveformFilesTest, ShortCsvKeepsTheRemainingPoints) {
+TEST_F(WaveformFilesTest, CsvWithCrlfAndBlanksLoadsOnlyWhenItHoldsEveryPoint) {
     const std::string p = dir.File("SHORT.CSV");
     std::fill_n(other.m_ch1.GetWorkRecord(), 10240, std::int16_t{42});
-    // Unknown clock, CRLF line ends, blanks before the numbers, three points of 10240.
-    WriteText(p, "#CLOCK=\t 0.5\r\n#SIZE= 10240\r\n 0,0,0\r\n\t1.0,0,0\r\n-1.0,0,0\r\n");
+    // Unknown clock, CRLF line ends, blanks before the numbers.
+    const std::string head = "#CLOCK=\t 0.5\r\n#SIZE= 10240\r\n 0,0,0\r\n\t1.0,0,0\r\n-1.0,0,0\r\n";
+    // Three points of 10240: the rest of the record would not be the file's.
+    WriteText(p, head);
+    EXPECT_EQ(other.LoadCsvFile(p.c_str()), 0);
+    EXPECT_EQ(other.m_ch1.GetWorkRecord()[0], 42);
+    WriteText(p, head + Repeated("-2.0,0,0\r\n", 10237));
     ASSERT_EQ(other.LoadCsvFile(p.c_str()), 1);
     EXPECT_EQ(other.m_settings.GetTimeBaseIndex(), 0);
     const std::int16_t* w = other.m_ch1.GetWorkRecord();
@@ -350,13 +362,14 @@ TEST_F(WaveformFilesTest, ShortCsvKeepsTheRemainingPoints) {
     EXPECT_EQ(w[0], zero);
     EXPECT_EQ(w[1], zero + 64); // 1 V at 1 V/div: 511/8 codes, nearest
     EXPECT_EQ(w[2], zero - 64);
-    EXPECT_EQ(w[3], 42);
-    EXPECT_EQ(w[10239], 42);
+    EXPECT_EQ(w[3], zero - 128);
+    EXPECT_EQ(w[10239], zero - 128);
 }
 
 TEST_F(WaveformFilesTest, HugeCsvVoltagesSaturateInsteadOfOverflowing) {
     const std::string p = dir.File("huge.csv");
-    WriteText(p, "#CLOCK=0.5\n#SIZE=10240\n1e300,0,0\n-1e300,0,0\n4000000040,0,0\n");
+    WriteText(p, "#CLOCK=0.5\n#SIZE=10240\n1e300,0,0\n-1e300,0,0\n4000000040,0,0\n" +
+                     Repeated("0,0,0\n", 10237));
     ASSERT_EQ(other.LoadCsvFile(p.c_str()), 1);
     const std::int16_t* w = other.m_ch1.GetWorkRecord();
     EXPECT_EQ(w[0], 32767);

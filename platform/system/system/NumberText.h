@@ -24,7 +24,8 @@ void AppendFixed(std::string& out, double value, int precision);
 bool ParseDouble(std::string_view s, double& value, std::string_view* rest = nullptr);
 
 // A decimal integer at the start of `s` (blanks and tabs skipped, one leading '+' allowed),
-// saturated to 64 bits; false, with 0, when there is none.
-bool ParseInteger(std::string_view s, long long& value);
+// saturated to 64 bits; false, with 0, when there is none. With `rest`, the text after the
+// number is left there.
+bool ParseInteger(std::string_view s, long long& value, std::string_view* rest = nullptr);
 
 } // namespace kv

@@ -117,6 +117,15 @@ TEST_F(CommaLocale, ReadsNumbersWithAPoint) {
     EXPECT_TRUE(kv::ParseInteger("-99999999999999999999", n));
     EXPECT_EQ(n, std::numeric_limits<long long>::min());
     EXPECT_FALSE(kv::ParseInteger("x", n));
+    // What follows the digits is handed back, also past a saturated number.
+    std::string_view after;
+    EXPECT_TRUE(kv::ParseInteger(" -7x 1", n, &after));
+    EXPECT_EQ(n, -7);
+    EXPECT_EQ(after, "x 1");
+    EXPECT_TRUE(kv::ParseInteger("99999999999999999999\t", n, &after));
+    EXPECT_EQ(after, "\t");
+    EXPECT_TRUE(kv::ParseInteger("12", n, &after));
+    EXPECT_TRUE(after.empty());
 }
 
 } // namespace
