@@ -27,9 +27,10 @@
  *   it), a display record of 500 points 50 points per division.
  * - Spectra: see sdFFT, dsoNewFFT and dsoFFTGetSamples for their frequency axes.
  * - Sample-rate figure (sdDisplaySampling): millions of samples per second (MS/s). Up to time-base
- *   index 25 the points of a record that dsoGetChannelData returns lie 1e-6 / figure seconds
- *   apart, so points x 1e-6 / figure is the time the record spans. The roll time bases (26..38)
- *   give figures in samples per second instead (see sdDisplaySampling).
+ *   index 25 (the equivalent-time figures aside) the points of a record that dsoGetChannelData
+ *   returns lie 1e-6 / figure seconds apart, so points x 1e-6 / figure is the time the record
+ *   spans. The roll time bases (26..38) give figures in samples per second instead (see
+ *   sdDisplaySampling).
  */
 #ifndef TESSEL_H
 #define TESSEL_H
