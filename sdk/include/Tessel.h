@@ -27,9 +27,10 @@
  *   it), a display record of 500 points 50 points per division.
  * - Spectra: see sdFFT, dsoNewFFT and dsoFFTGetSamples for their frequency axes.
  * - Sample-rate figure (sdDisplaySampling): millions of samples per second (MS/s). Up to time-base
- *   index 25 the points of a record that dsoGetChannelData returns lie 1e-6 / figure seconds
- *   apart, so points x 1e-6 / figure is the time the record spans. The roll time bases (26..38)
- *   give figures in samples per second instead (see sdDisplaySampling).
+ *   index 25 (the equivalent-time figures aside) the points of a record that dsoGetChannelData
+ *   returns lie 1e-6 / figure seconds apart, so points x 1e-6 / figure is the time the record
+ *   spans. The roll time bases (26..38) give figures in samples per second instead (see
+ *   sdDisplaySampling).
  */
 #ifndef TESSEL_H
 #define TESSEL_H
@@ -86,10 +87,14 @@ TESSEL_API int dsoSetChannelLevel(uint16_t deviceIndex, const uint16_t* levels, 
 /* Four calibration bytes: calibration[4]. */
 TESSEL_API int dsoGetCalData(uint16_t deviceIndex, uint16_t* calibration);
 TESSEL_API int dsoSetCalData(uint16_t deviceIndex, const uint16_t* calibration);
-/* The TDC calibration value: value[1]. */
+/* The stored TDC calibration value: value[1] (address 100). The instrument does not apply it by
+ * itself: it starts with a value of its own, and dsoSetTDCCal sends the stored one (an
+ * equivalent-time client does so first, see dsoETS). */
 TESSEL_API int dsoGetTDCCalData(uint16_t deviceIndex, uint16_t* value);
 TESSEL_API int dsoSetTDCCalData(uint16_t deviceIndex, const uint16_t* value);
-/* Two TDC values: values[2]. */
+/* The two stored TDC values: values[2] {max, min} (address 112), the trigger-phase counter's
+ * readings at the two ends of one clock period while the stored calibration value is applied:
+ * min its zero offset, max the offset plus one full period. dsoETS takes them as tdcRange. */
 TESSEL_API int dsoGetTDC(uint16_t deviceIndex, uint16_t* values);
 TESSEL_API int dsoSetTDC(uint16_t deviceIndex, const uint16_t* values);
 
@@ -174,7 +179,9 @@ TESSEL_API int dsoSetTriggerAndSampleRate2(uint16_t deviceIndex, uint16_t trigge
  * (0, nothing sent). The write's success flag. */
 TESSEL_API int dsoSetTriggerAndSampleRate3(uint16_t deviceIndex, uint16_t unused1, uint16_t unused2,
                                            const uint16_t* captureSettings);
-/* Request 0xBC: the TDC calibration value. */
+/* Request 0xBC: the TDC calibration value the instrument applies, which scales the counter's
+ * period: until the stored value (dsoGetTDCCalData) is sent the counter runs on its power-up value
+ * and its phase readings overrun the stored range of dsoGetTDC. */
 TESSEL_API int dsoSetTDCCal(uint16_t deviceIndex, uint16_t value);
 /* Command 0x0B: the TDC select value (low byte). The write's success flag. */
 TESSEL_API int dsoSetTDCSel(uint16_t deviceIndex, uint16_t value);
@@ -398,16 +405,38 @@ TESSEL_API int dsoETSDataZoomOut(uint16_t timeBaseIndex);
  * serves every time base. */
 #define TESSEL_ETS_FRAME_WORDS 1600
 #define TESSEL_ETS_BUFFER_WORDS (15 * TESSEL_ETS_FRAME_WORDS)
-/* Places the frames into ch1Record[500] and ch2Record[500] by their TDC phase; ageTable holds
- * one age per slot and the first-frame marker at [501] (ageTable[502]). tdcCalibration[2]
- * {c0, c1}, tdcRange[2] {max, min}. mode nonzero returns after the first placed frame. Returns 1;
- * 0 when the TDC span is not positive or the time-base index is above 6. */
+/* Equivalent-time sampling at time-base indexes 0..6, step by step:
+ * 1. Send the settings (dsoSetVoltageAndCoupling, the rate commands, e.g.
+ *    sdSetTriggerAndSampleRate), the trigger position in captureSettings[3].
+ * 2. dsoGetTDCCalData(deviceIndex, &cal), then dsoSetTDCCal(deviceIndex, cal): the instrument
+ *    then counts on the stored calibration.
+ * 3. dsoGetTDC(deviceIndex, tdcRange): the stored {max, min} of that calibration.
+ * 4. tdcCalibration = {0, 0} (see below).
+ * 5. dsoSetTDCSel(deviceIndex, 3): the instrument captures frames (see dsoETSGetData).
+ * 6. ageTable all 0 except ageTable[501] = 234, and again after a change of time base.
+ * 7. Each round: dsoETSGetData into frames[TESSEL_ETS_BUFFER_WORDS], then dsoETS with mode 0 on
+ *    the same ch1Record[500], ch2Record[500] and ageTable[502].
+ * Every frame then reads a phase inside {min, max}, and the first placed frame fills all 500 points
+ * of both records (the marker 234 copies it into every slot, and is cleared); later frames replace
+ * their own slot, so the records sharpen call by call.
+ * Places the frames into ch1Record[500] and ch2Record[500] by their TDC phase: with S slots (500,
+ * 250, 100, 50, 25, 10, 5 at indexes 0..6) the slot is S x (reading - min - c0) / (max - min - c)
+ * (c = c0 at 4..6, c1 at 0..3); a frame whose reading is above max (max + c0 at 0..3), whose phase
+ * is not positive, or whose trigger point (words 1536-1537) is above 511 is skipped; a slot of S
+ * or more ends the call (result 1) with the frames after it unplaced. c0 and c1 are
+ * corrections in counts of a trigger-path delay that the client measured itself; the instrument
+ * stores none, and the stored range needs none. ageTable holds one age per slot and the
+ * first-frame marker at [501]; a slot not refreshed for a while is filled from its neighbours.
+ * mode nonzero returns after the first placed frame. Returns 1; 0 when the TDC span is not
+ * positive or the time-base index is above 6. */
 TESSEL_API int dsoETS(uint16_t unused, const uint16_t* captureSettings, uint16_t* ch1Record,
                       uint16_t* ch2Record, const uint16_t* frames, uint16_t* ageTable,
                       const uint16_t* tdcCalibration, const uint16_t* tdcRange, uint16_t mode);
-/* Captures the ETS frames (1600 words each) into frames. Returns 1; 2 when normal sweep gives up
- * waiting; 0 when the device does not open, a transfer fails or no capture completes (frames
- * untouched). */
+/* Captures the ETS frames (1600 words each) into frames. triggerPoint is written into every
+ * frame as the sample at which its trigger lies: 512 x captureSettings[3] / 100 (511 at 100 %),
+ * where the trigger position puts it; above 511 dsoETS skips every frame. Returns 1; 2 when normal
+ * sweep gives up waiting; 0 when the device does not open, a transfer fails or no capture
+ * completes (frames untouched). */
 /* An equivalent-time client first selects the time-interval counter's trigger-phase measurement,
  * dsoSetTDCSel(deviceIndex, 3): each trigger then captures one frame of 512 samples per channel,
  * 20 ns apart, whose TDC words hold the trigger's phase, by which dsoETS places it. Without it
