@@ -257,9 +257,10 @@ void CFftDlg::UpdateHarmonics() {
         fft.m_nDisplayFlags[3] = 0;
         fft.m_nDisplayFlags[5] = 0;
     }
-    // A harmonic past the last bin has no level and no frequency to show.
+    // A harmonic past the last bin has no level and no frequency to show; nor has any while
+    // there is no spectrum of the current record.
     for (int k = 0; k < kHarmonics; ++k)
-        if (bin[k] < 0 || bin[k] >= bins)
+        if (bin[k] < 0 || bin[k] >= bins || fft.IsAwaitingRecord())
             fft.m_nDisplayFlags[static_cast<size_t>(k)] = 0;
 
     for (int k = 1; k <= kHarmonics; ++k) {
@@ -310,7 +311,7 @@ void CFftDlg::UpdateMeasurements() {
     CString sfdrText = kNone;
     CString sinadText = kNone;
     CString totalText = kNone;
-    if (n > 6) {
+    if (n > 6 && !fft.IsAwaitingRecord()) {
         bool haveSnr = false;
         double snr = 0.0;
         if (h[0] != 0.0 && hs != 0.0 && pt - ph != 0.0) {
