@@ -80,6 +80,15 @@ void LinearInterpolateRecord(const short* raw, short* dest, int factor, int posi
     dest[0] = dest[1];
 }
 
+CString FormatDecibels(double db, int decimals, const char* unit) {
+    std::string text = kv::FormatText("%.*f", std::clamp(decimals, 0, 9), db);
+    // A level just under 0 dB (a fundamental of 0.9999 V) would print with a sign on a zero.
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
+    text += unit ? unit : "";
+    return CString(text.c_str());
+}
+
 CFftData::CFftData() : m_stretched(kFftRecordLength, 0), m_input(2 * kFftMaxBins, 0) {
     ResetFftSettings();
 }

@@ -38,6 +38,10 @@ struct FftSourceData {
 // the position word (horizontal position / 5). `dest` holds kFftRecordLength samples.
 void LinearInterpolateRecord(const short* raw, short* dest, int factor, int positionWord);
 
+// A level in decibels with `decimals` places followed by `unit`, as every spectrum read-out
+// shows it. A level that rounds to zero reads "0.00", never "-0.00".
+CString FormatDecibels(double db, int decimals, const char* unit = "dB");
+
 class CFftData {
 public:
     CFftData();

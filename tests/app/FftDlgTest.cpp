@@ -261,6 +261,12 @@ TEST_F(FftDialog, HarmonicsShowLevelsAndFrequencies) {
     EXPECT_STREQ(Text(dlg, Level(1)), "0.00dB");
     EXPECT_STREQ(Text(dlg, Level(2)), "-13.98dB");
     EXPECT_STREQ(Text(dlg, Level(3)), "-20.00dB");
+
+    // A fundamental a hair under 1 V is 0 dB to two places, with no sign on the zero.
+    Spectrum(1024, 0, [](int k) { return k == 10 ? 0.9999 : k == 20 ? 0.5 : 0.0; });
+    dlg.UpdateHarmonics();
+    EXPECT_STREQ(Text(dlg, Level(1)), "0.00dB");
+    EXPECT_STREQ(Text(dlg, Level(2)), "-6.02dB");
 }
 
 TEST_F(FftDialog, ReadoutsAreEmptyWhileTheEtsRecordIsIncomplete) {
