@@ -8,6 +8,7 @@
 #include "app/DialogSupport.h"
 #include "app/KelvaneView.h"
 #include "display/ScopeScreen.h"
+#include "engine/FftData.h"
 #include "engine/KelvaneDoc.h"
 #include "engine/Measure.h"
 #include "engine/SettingsCodes.h"
@@ -41,12 +42,6 @@ int FrequencyId(int k) {
 }
 int LevelId(int k) {
     return static_cast<int>(IDC_FFT_LEVEL1) - 2 * (k - 1);
-}
-
-CString Decibels(const char* format, double value) {
-    CString text;
-    text.Format(format, value);
-    return text;
 }
 
 } // namespace
@@ -257,9 +252,10 @@ void CFftDlg::UpdateHarmonics() {
         fft.m_nDisplayFlags[3] = 0;
         fft.m_nDisplayFlags[5] = 0;
     }
-    // A harmonic past the last bin has no level and no frequency to show.
+    // A harmonic past the last bin has no level and no frequency to show; nor has any while
+    // there is no spectrum of the current record.
     for (int k = 0; k < kHarmonics; ++k)
-        if (bin[k] < 0 || bin[k] >= bins)
+        if (bin[k] < 0 || bin[k] >= bins || fft.IsAwaitingRecord())
             fft.m_nDisplayFlags[static_cast<size_t>(k)] = 0;
 
     for (int k = 1; k <= kHarmonics; ++k) {
@@ -267,7 +263,7 @@ void CFftDlg::UpdateHarmonics() {
         const double level = fft.m_dPeakValues[static_cast<size_t>(k - 1)];
         CString text = kNone;
         if (shown)
-            text = fft.m_nScale == kFftScaleDb ? Decibels("%0.2fdB", level)
+            text = fft.m_nScale == kFftScaleDb ? FormatDecibels(level, 2)
                                                : FormatVolts(static_cast<float>(level));
         SetDlgItemText(LevelId(k), text.GetString());
     }
@@ -310,25 +306,25 @@ void CFftDlg::UpdateMeasurements() {
     CString sfdrText = kNone;
     CString sinadText = kNone;
     CString totalText = kNone;
-    if (n > 6) {
+    if (n > 6 && !fft.IsAwaitingRecord()) {
         bool haveSnr = false;
         double snr = 0.0;
         if (h[0] != 0.0 && hs != 0.0 && pt - ph != 0.0) {
             snr = 10.0 * std::log10(p1 / (nd * std::fabs(pt - ph) / (nd - 6.0)));
             haveSnr = true;
-            snrText = Decibels("%.3fdB", snr);
+            snrText = FormatDecibels(snr, 3);
         }
         if (p1 != 0.0 && (ph - p1) / p1 > 0.0)
-            thdText = Decibels("%0.3fdB", 10.0 * std::log10((ph - p1) / p1));
+            thdText = FormatDecibels(10.0 * std::log10((ph - p1) / p1), 3);
         if (haveSnr && snr != 0.0)
             enobText.Format("%.3fbits", (snr - 1.76) * kEnobFactor);
         if (h[0] != 0.0 && hs != 0.0)
-            sfdrText = Decibels("%.3fdB", 10.0 * std::log10(p1 / (hs * hs)));
+            sfdrText = FormatDecibels(10.0 * std::log10(p1 / (hs * hs)), 3);
         const double d = std::fabs(pt - ph) * (nd - 5.0) / (nd - 6.0) + ph - p1;
         if (h[0] != 0.0 && d != 0.0)
-            sinadText = Decibels("%0.3fdB", 10.0 * std::log10(p1 / d));
+            sinadText = FormatDecibels(10.0 * std::log10(p1 / d), 3);
         if (pt != 0.0)
-            totalText = Decibels("%.3fdB", 10.0 * std::log10(pt));
+            totalText = FormatDecibels(10.0 * std::log10(pt), 3);
     }
     SetDlgItemText(IDC_FFT_SNR, snrText.GetString());
     SetDlgItemText(IDC_FFT_THD, thdText.GetString());

@@ -332,6 +332,16 @@ void CScopeScreen::DrawAverageLabel(CDC* pDC) {
     pDC->TextOut(m_rcPlot.left + 6, m_rcPlot.top + 6, text);
 }
 
+void CScopeScreen::DrawFftNotice(CDC* pDC) {
+    if (!Usable(pDC) || !m_pDoc)
+        return;
+    TextScope scope(pDC, 15);
+    pDC->SetTextColor(kFftColor);
+    // Just below the centre line, clear of the labels at the top and the measurements below.
+    pDC->TextOut(m_rcPlot.left + 6, m_rcPlot.top + m_rcPlot.Height() / 2 + 6,
+                 m_pDoc->GetText(kTextFftAwaitingRecord));
+}
+
 void CScopeScreen::DrawChannelLabels(CDC* pDC) {
     if (!Usable(pDC) || !m_pDoc || !IsFullScreen() || !m_bLabels)
         return;

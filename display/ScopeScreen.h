@@ -37,6 +37,8 @@ public:
     static constexpr int kTextAverage = 1108;   // "Average"
     static constexpr int kTextCh1Label = 80200; // "CH1"
     static constexpr int kTextCh2Label = 80201; // "CH2"
+    // Shown in place of the spectrum while the equivalent-time record is being assembled.
+    static constexpr int kTextFftAwaitingRecord = 4029;
 
     CScopeScreen();
     virtual ~CScopeScreen() = default;
@@ -98,6 +100,8 @@ public:
     // One 500-point trace (index 0 CH1, 1 CH2, 2 MATH, 3 REF) with its persistence records.
     void DrawWaveform(CDC* pDC, const std::int16_t* points, int index);
     void DrawFftTrace(CDC* pDC);
+    // The notice that stands in for a spectrum the document cannot compute yet.
+    void DrawFftNotice(CDC* pDC);
     void DrawXYPlot(CDC* pDC);
     void DrawMask(CDC* pDC);
     void DrawMeasurements(CDC* pDC);

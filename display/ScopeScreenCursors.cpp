@@ -9,6 +9,7 @@
 
 #include "PenScope.h"
 #include "ScreenPixel.h"
+#include "engine/FftData.h"
 #include "engine/KelvaneDoc.h"
 #include "engine/SettingsCodes.h"
 
@@ -258,7 +259,7 @@ CString CScopeScreen::FormatFftCursorLevel() const {
     const CFftData& fft = m_pDoc->m_fft;
     const double level = fft.m_spectrum[static_cast<size_t>(CursorFftIndex())];
     if (fft.m_nScale != kFftScaleLinear)
-        return Formatted("%.2f dB", level);
+        return FormatDecibels(level, 2, " dB");
     // Linear scale: like a voltage difference, except that a negative level also reads in kV.
     if (level > 0.0 && level < 1000.0)
         return VoltRangeText(level);

@@ -133,6 +133,10 @@ void CScopeScreen::DrawFftTrace(CDC* pDC) {
     if (!Usable(pDC) || !m_pDoc)
         return;
     const CFftData& fft = m_pDoc->m_fft;
+    if (fft.IsAwaitingRecord()) {
+        DrawFftNotice(pDC);
+        return;
+    }
     // The spectrum holds at most kFftMaxBins values; a larger count would read past it.
     const int n = std::min<int>(fft.m_nBins, kFftMaxBins);
     const double scale = fft.m_dVerticalScale;

@@ -29,6 +29,19 @@ constexpr double kAxisTimeBase = 4e-8;
 constexpr double kZeroBinFloorDb = -500.0;
 constexpr double kZeroBinMarginDb = 20.0;
 
+// Resamples the 500 points of an equivalent-time record, which span the ten divisions, to the
+// 2 x bins evenly spaced transform inputs over the same span, joining neighbours linearly.
+void ResampleScreenRecord(const short* points, int bins, short* input) {
+    const int n = 2 * bins;
+    const int last = CTrace::kScreenPoints - 1;
+    for (int j = 0; j < n; ++j) {
+        const double x = static_cast<double>(j) * CTrace::kScreenPoints / n;
+        const int i = std::min(static_cast<int>(x), last);
+        const int next = std::min(i + 1, last);
+        input[j] = kv::TruncSat<std::int16_t>(std::lround(points[i] + (points[next] - points[i]) * (x - i)));
+    }
+}
+
 } // namespace
 
 void LinearInterpolateRecord(const short* raw, short* dest, int factor, int positionWord) {
@@ -67,6 +80,15 @@ void LinearInterpolateRecord(const short* raw, short* dest, int factor, int posi
     dest[0] = dest[1];
 }
 
+CString FormatDecibels(double db, int decimals, const char* unit) {
+    std::string text = kv::FormatText("%.*f", std::clamp(decimals, 0, 9), db);
+    // A level just under 0 dB (a fundamental of 0.9999 V) would print with a sign on a zero.
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos)
+        text.erase(0, 1);
+    text += unit ? unit : "";
+    return CString(text.c_str());
+}
+
 CFftData::CFftData() : m_stretched(kFftRecordLength, 0), m_input(2 * kFftMaxBins, 0) {
     ResetFftSettings();
 }
@@ -91,6 +113,7 @@ void CFftData::ResetFftSettings() {
     m_dPeakValues.fill(0.0);
     m_nDisplayFlags.fill(1);
     m_nResultBins = 256;
+    m_bAwaitingRecord = false;
 }
 
 int CFftData::Compute(const FftSourceData& src, kv::ZendralFftBlock& block, kv::IZendral& zendral) {
@@ -107,6 +130,7 @@ int CFftData::Compute(const FftSourceData& src, kv::ZendralFftBlock& block, kv::
     kv::ZendralFftBlock params = block;
 
     int bins = m_nBins;
+    m_bAwaitingRecord = false;
     if (src.roll) {
         // Roll uses 256 bins for this call only; the stored setting stays.
         bins = kRollBins;
@@ -116,6 +140,15 @@ int CFftData::Compute(const FftSourceData& src, kv::ZendralFftBlock& block, kv::
         std::copy(src.screenTrace, src.screenTrace + CTrace::kScreenPoints, m_input.begin());
         std::fill(m_input.begin() + CTrace::kScreenPoints, m_input.begin() + 2 * kRollBins,
                   src.screenTrace[CTrace::kScreenPoints - 1]);
+    } else if (src.equivalentTime) {
+        if (!src.channelOn)
+            return 0;
+        // A spectrum of a part-assembled record would show frequencies that the signal lacks.
+        if (!src.equivalentRecordComplete || !src.workRecord) {
+            m_bAwaitingRecord = true;
+            return 0;
+        }
+        ResampleScreenRecord(src.workRecord, bins, m_input.data());
     } else {
         if (!src.channelOn)
             return 0;
@@ -136,11 +169,13 @@ int CFftData::Compute(const FftSourceData& src, kv::ZendralFftBlock& block, kv::
     m_nResultBins = bins;
 
     ApplyScale(bins);
-    if (!(src.secondsPerDiv > kFastTimeBase))
+    // The spurs belong to the stretched real-time record; an equivalent-time record has none.
+    const bool equivalent = src.equivalentTime && !src.roll;
+    if (!equivalent && !(src.secondsPerDiv > kFastTimeBase))
         SuppressSpurs(bins);
     FindPeak(bins);
     ComputeHarmonicBins();
-    ComputeFrequencyAxis(src.secondsPerDiv);
+    ComputeFrequencyAxis(src.secondsPerDiv, equivalent);
     return 1;
 }
 
@@ -214,8 +249,8 @@ void CFftData::ComputeHarmonicBins() {
     }
 }
 
-void CFftData::ComputeFrequencyAxis(double secondsPerDiv) {
-    if (secondsPerDiv > kAxisTimeBase) {
+void CFftData::ComputeFrequencyAxis(double secondsPerDiv, bool acrossTenDivisions) {
+    if (secondsPerDiv > kAxisTimeBase || (acrossTenDivisions && secondsPerDiv > 0.0)) {
         const double step = 0.1 / secondsPerDiv;
         for (int k = 0; k < kFftMaxBins; ++k) {
             // The relative nudge keeps values like 699999.9999 from truncating a whole hertz low.

@@ -27,11 +27,20 @@ struct FftSourceData {
     int positionWord = 50;             // horizontal position / 5, 0..100
     short levelPosition = 0;           // source channel's position word in the level block
     double voltsPerDiv = 0.0;          // volts/div of the source channel
+    // Equivalent-time sampling: the input is the assembled record at the start of the work
+    // record, one sample per screen point (seconds/div / 50 apart), which is only transformed
+    // once it is complete; secondsPerDiv is then the time base it was assembled at.
+    bool equivalentTime = false;
+    bool equivalentRecordComplete = false;
 };
 
 // Linear stretch of a kFftRecordLength-sample record by `factor` around the trigger sample given by
 // the position word (horizontal position / 5). `dest` holds kFftRecordLength samples.
 void LinearInterpolateRecord(const short* raw, short* dest, int factor, int positionWord);
+
+// A level in decibels with `decimals` places followed by `unit`, as every spectrum read-out
+// shows it. A level that rounds to zero reads "0.00", never "-0.00".
+CString FormatDecibels(double db, int decimals, const char* unit = "dB");
 
 class CFftData {
 public:
@@ -51,11 +60,13 @@ public:
     int Compute(const FftSourceData& src, kv::ZendralFftBlock& block, kv::IZendral& zendral);
 
     // Steps of Compute, usable on their own.
-    void ApplyScale(int bins);                       // linear copy, then dB when scale is 0
-    void SuppressSpurs(int bins);                    // at 100 ns/div and faster
-    void FindPeak(int bins);                         // peak bin and value
-    void ComputeHarmonicBins();                      // harmonics 2..6 of the peak
-    void ComputeFrequencyAxis(double secondsPerDiv); // every bin of the axis
+    void ApplyScale(int bins);    // linear copy, then dB when scale is 0
+    void SuppressSpurs(int bins); // at 100 ns/div and faster
+    void FindPeak(int bins);      // peak bin and value
+    void ComputeHarmonicBins();   // harmonics 2..6 of the peak
+    // Every bin of the axis. A record sampled across the ten divisions (equivalent time) puts
+    // bin k at 0.1 k / seconds-per-division at every time base.
+    void ComputeFrequencyAxis(double secondsPerDiv, bool acrossTenDivisions = false);
 
     // Whether harmonic n (2..6) lies inside the last computed spectrum.
     bool IsHarmonicValid(int n) const;
@@ -63,6 +74,9 @@ public:
     double LinearHarmonicValue(int n) const;
     // Bin count of the last computed spectrum (256 in Roll whatever the setting).
     int ResultBins() const { return m_nResultBins; }
+    // True when the last computation found the equivalent-time record still incomplete: there is
+    // no spectrum to show or read until it is.
+    bool IsAwaitingRecord() const { return m_bAwaitingRecord; }
 
     // Writes the frequency and level of every bin as text. On failure returns 0 and, when
     // `error` is given, sets it to the message to show.
@@ -88,6 +102,7 @@ public:
 
 private:
     int m_nResultBins = 256;
+    bool m_bAwaitingRecord = false;
     std::vector<short> m_stretched; // stretched raw record at the fast time bases
     std::vector<short> m_input;     // 2 x bins transform input
 };

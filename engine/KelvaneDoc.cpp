@@ -276,6 +276,7 @@ void CKelvaneDoc::SendFilterSettings() {
 
 void CKelvaneDoc::SetEtsSampling() {
     m_settings.SetSamplingMode(kSamplingEts);
+    m_nEtsRecordTimeBase = -1;
     ReadEtsValue();
     SendTriggerAndSampleRate();
 }

@@ -284,6 +284,10 @@ public:
     void SetIntervalClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
     // Normal-sweep idle counter: polls without a trigger since the last capture.
     std::int16_t m_nNormalWaitCounter = 0;
+    // Time-base index at which the equivalent-time record in the work records was assembled, or
+    // -1 while they hold none: a read that brought nothing, the start of equivalent-time
+    // sampling and every other road clear it.
+    std::int16_t m_nEtsRecordTimeBase = -1;
     CDemoSource m_demo;
     std::function<std::uint32_t()> m_clock;
     // ==== End of the acquisition cycle ====

@@ -89,6 +89,9 @@ void CKelvaneDoc::AppendPersistence(int trace) {
 
 void CKelvaneDoc::AcquireTick() {
     const bool roll = m_settings.GetTimeBaseFormat() == kFormatRoll;
+    // Only the equivalent-time road keeps its record; every other road writes the work records.
+    if (IsDemoMode() || roll || m_settings.GetSamplingMode() != kSamplingEts)
+        m_nEtsRecordTimeBase = -1;
     if (IsDemoMode()) {
         m_demo.SetDemoFlag(1);
         UpdateDemoParameters();
@@ -295,6 +298,7 @@ void CKelvaneDoc::EtsCapture() {
         const int status = m_usb.EtsGetData(m_ch1.GetVoltsPerDivIndex(), m_ch2.GetVoltsPerDivIndex(),
                                             m_ch1.GetRawRecord(), capacity, sweep);
         if (sweep == kSweepNormal && status == 2) {
+            m_nEtsRecordTimeBase = -1;
             std::fill_n(m_ch1.GetScreenTrace(), kPoints, std::int16_t{0});
             std::fill_n(m_ch2.GetScreenTrace(), kPoints, std::int16_t{0});
             return;
@@ -309,7 +313,9 @@ void CKelvaneDoc::EtsCapture() {
     ets.nextWord = m_settings.GetEtsWord2();
     const std::int32_t workCapacity =
         (m_ch1.GetWorkRecord() && m_ch2.GetWorkRecord()) ? std::min(capacity, m_ch2.GetRecordCapacity()) : 0;
-    m_usb.EtsAssemble(m_ch1.GetWorkRecord(), m_ch2.GetWorkRecord(), m_ch1.GetRawRecord(), workCapacity, ets);
+    const int assembled = m_usb.EtsAssemble(m_ch1.GetWorkRecord(), m_ch2.GetWorkRecord(),
+                                            m_ch1.GetRawRecord(), workCapacity, ets);
+    m_nEtsRecordTimeBase = assembled ? m_settings.GetTimeBaseIndex() : std::int16_t{-1};
 
     int index = 0;
     for (CTrace* t : {&m_ch1, &m_ch2}) {

@@ -23,6 +23,10 @@ int CKelvaneDoc::ComputeFft() {
     src.positionWord = state[kv::kStatePosition];
     src.levelPosition = levels[ch2 ? kv::kLevelCh2Position : kv::kLevelCh1Position];
     src.voltsPerDiv = trace.GetVoltsPerDiv();
+    src.equivalentTime = !IsDemoMode() && !src.roll && m_settings.GetSamplingMode() == kSamplingEts;
+    src.equivalentRecordComplete = src.equivalentTime && m_nEtsRecordTimeBase >= 0;
+    if (src.equivalentRecordComplete)
+        src.secondsPerDiv = m_settings.TimeBaseSeconds(m_nEtsRecordTimeBase);
     return m_fft.Compute(src, m_usb.GetFftBlock(), kv::CurrentZendral());
 }
 

@@ -51,11 +51,23 @@ struct MinMax {
     }
 };
 
-// Offset of the i-th boundary of buckets `bucket` samples wide, which may be fractional. A
-// ratio of two time bases such as 0.4 / 1 ms reaches here as 99.999... rather than 100, so a
-// boundary within a millionth of a sample of an integer is taken as that integer.
+// A ratio of two time bases such as 1 ms / 0.4 ms reaches here as 2.5000000000000004 rather
+// than 2.5, so sample counts derived from it are taken at the integer they lie within a
+// millionth of; otherwise 500 samples could become 499.99... and change the drawing branch.
+double Snapped(double v) {
+    const double r = std::round(v);
+    return std::fabs(v - r) < 1e-6 ? r : v;
+}
+
+// The screen point nearest to a fractional offset; halves round up whatever the rounding noise
+// of the ratio behind them, so a spacing of 2.5 always gives 0, 3, 5, 8, ...
+std::int64_t NearestPoint(double offset) {
+    return static_cast<std::int64_t>(std::floor(offset + 0.5 + 1e-6));
+}
+
+// Offset of the i-th boundary of buckets `bucket` samples wide, which may be fractional.
 std::int64_t BucketEdge(std::int64_t i, double bucket) {
-    return static_cast<std::int64_t>(std::floor(static_cast<double>(i) * bucket + 1e-6));
+    return static_cast<std::int64_t>(std::floor(Snapped(static_cast<double>(i) * bucket)));
 }
 
 // Min/max pairs of `pairs` buckets of `bucket` samples from `start`, where indexes outside
@@ -126,11 +138,11 @@ void CTrace::DecimateStored(double count, int percentAcq, int percentNow) {
         // Screen points between two samples, kept fractional: sample k - 1 + j sits at the
         // nearest point to centre + j x step.
         const double step = std::min(static_cast<double>(kPoints) / count, 499.0);
-        const auto first = static_cast<std::int64_t>(std::ceil((-0.5 - centre) / step));
-        const auto last = static_cast<std::int64_t>(std::floor((kPoints - 0.5 - centre) / step));
+        const auto first = static_cast<std::int64_t>(std::ceil((-0.5 - centre) / step)) - 1;
+        const auto last = static_cast<std::int64_t>(std::floor((kPoints - 0.5 - centre) / step)) + 1;
         // Writes are limited to the screen: a panned position may put the centre off-screen.
         for (std::int64_t j = first; j <= last; ++j) {
-            const std::int64_t x = centre + std::llround(static_cast<double>(j) * step);
+            const std::int64_t x = centre + NearestPoint(static_cast<double>(j) * step);
             const std::int64_t idx = k - 1 + j;
             if (x >= 0 && x < kPoints && idx >= 0 && idx < usable)
                 m_screen[x] = m_work[static_cast<std::size_t>(idx)];
@@ -138,7 +150,7 @@ void CTrace::DecimateStored(double count, int percentAcq, int percentNow) {
         return;
     }
     m_nDisplayPointCount = kPoints;
-    const std::int64_t start = (k - 1) - static_cast<std::int64_t>(count * percentNow * 0.01 + 1e-6);
+    const std::int64_t start = (k - 1) - static_cast<std::int64_t>(Snapped(count * percentNow * 0.01));
     DecimatePadded(m_work.data(), usable, start, count / kPairs, kPairs, m_screen);
 }
 
@@ -147,7 +159,7 @@ void CTrace::ExpandStored(double samplesPerPair, int positionAcq, int percentNow
     const double c = std::min(samplesPerPair, static_cast<double>(usable));
     if (!(c >= 1.0))
         return; // the screen stays all gaps
-    const int buckets = static_cast<int>(std::floor(usable / c + 1e-6));
+    const int buckets = static_cast<int>(std::floor(Snapped(usable / c)));
     std::vector<std::int16_t> pairs(static_cast<std::size_t>(2 * buckets));
     DecimatePadded(m_work.data(), usable, 0, c, buckets, pairs.data());
     const int values = 2 * buckets;
@@ -186,20 +198,21 @@ void CTrace::CompressToDisplay(double ratio, std::int16_t positionAtAcquisition,
     bool drawn = true;
     if (length == kInputWindow) {
         if (ratio >= 1.0) {
-            DecimateStored(10000.0 / std::min(ratio, 10000.0), percentAcq, percentNow);
+            DecimateStored(Snapped(10000.0 / std::min(ratio, 10000.0)), percentAcq, percentNow);
         } else {
             m_nDisplayPointCount = kPoints;
-            ExpandStored(std::min(1.0 / ratio, 10240.0) * 40.0, positionAtAcquisition, percentNow);
+            ExpandStored(Snapped(std::min(1.0 / ratio, 10240.0) * 40.0), positionAtAcquisition, percentNow);
         }
     } else {
         const double window = m_nWindowLength;
         if (window <= 0) {
             drawn = false;
         } else if (ratio >= 1.0) {
-            DecimateStored(window / std::min(ratio, window), percentAcq, percentNow);
+            DecimateStored(Snapped(window / std::min(ratio, window)), percentAcq, percentNow);
         } else {
             m_nDisplayPointCount = kPoints;
-            const double samplesPerPair = window / 250.0 * std::min(1.0 / ratio, static_cast<double>(length));
+            const double samplesPerPair =
+                Snapped(window / 250.0 * std::min(1.0 / ratio, static_cast<double>(length)));
             if (samplesPerPair < 1.0)
                 drawn = false;
             else
@@ -220,9 +233,9 @@ void CTrace::ZoomToDisplay(double ratio, std::int16_t /*position*/) {
     // As for a stored record, the ratio of the two time bases is kept whole (a step of 2.5).
     if (ratio >= 1.0) {
         const double spacing = std::min(ratio, 499.0);
-        m_nDisplayPointCount = static_cast<std::int16_t>(kPoints / std::min(ratio, 500.0) + 1e-6);
+        m_nDisplayPointCount = static_cast<std::int16_t>(Snapped(kPoints / std::min(ratio, 500.0)));
         for (int j = 0; j < held; ++j) {
-            const std::int64_t x = kPoints - 1 - std::llround(j * spacing);
+            const std::int64_t x = kPoints - 1 - NearestPoint(j * spacing);
             if (x < 0)
                 break;
             m_screen[x] = history[kPoints - 1 - j];

@@ -196,6 +196,7 @@ const BuiltinText kMessages[] = {
     {4026, "ETS Calibration In Progress..."},
     {4027, "ETS Calibration Fails!"},
     {4028, "ETS Calibration OK!"},
+    {4029, "FFT: ETS record not complete yet"},
 };
 
 // Toolbar tooltips, keyed by command id (32872 and 32876 also label the Start/Stop buttons).

@@ -261,6 +261,29 @@ TEST_F(FftDialog, HarmonicsShowLevelsAndFrequencies) {
     EXPECT_STREQ(Text(dlg, Level(1)), "0.00dB");
     EXPECT_STREQ(Text(dlg, Level(2)), "-13.98dB");
     EXPECT_STREQ(Text(dlg, Level(3)), "-20.00dB");
+
+    // A fundamental a hair under 1 V is 0 dB to two places, with no sign on the zero.
+    Spectrum(1024, 0, [](int k) { return k == 10 ? 0.9999 : k == 20 ? 0.5 : 0.0; });
+    dlg.UpdateHarmonics();
+    EXPECT_STREQ(Text(dlg, Level(1)), "0.00dB");
+    EXPECT_STREQ(Text(dlg, Level(2)), "-6.02dB");
+}
+
+TEST_F(FftDialog, ReadoutsAreEmptyWhileTheEtsRecordIsIncomplete) {
+    Open();
+    Spectrum(256, 1, [](int k) { return Harmonics(k, 0.01); });
+    doc.AllocSampleBuffers();
+    doc.m_fft.m_bFftOn = 1;
+    doc.SetEtsSampling(); // no equivalent-time record assembled yet
+    EXPECT_EQ(doc.ComputeFft(), 0);
+    dlg.UpdateHarmonics();
+    dlg.UpdateMeasurements();
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_STREQ(Text(dlg, Level(k)), "---") << k;
+        EXPECT_STREQ(Text(dlg, Freq(k)), "---") << k;
+    }
+    for (int id : {IDC_FFT_SNR, IDC_FFT_THD, IDC_FFT_ENOB, IDC_FFT_SFDR, IDC_FFT_SINAD, IDC_FFT_TOTAL_POWER})
+        EXPECT_STREQ(Text(dlg, id), "---") << id;
 }
 
 TEST_F(FftDialog, HarmonicsBeyondTheLastBinShowNothingAndAddNothing) {

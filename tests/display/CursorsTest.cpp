@@ -262,6 +262,10 @@ TEST_F(CursorsTest, FftReadoutsStayInsideTheSpectrumWhenThePlotShrinks) {
     fft.m_nScale = 0;
     fft.m_spectrum[51] = -12.5;
     EXPECT_EQ(S(screen.FormatFftCursorLevel()), "-12.50 dB");
+    fft.m_spectrum[51] = 20.0 * std::log10(0.9999); // a hair under 0 dB reads without a sign
+    EXPECT_EQ(S(screen.FormatFftCursorLevel()), "0.00 dB");
+    fft.m_spectrum[51] = -0.006;
+    EXPECT_EQ(S(screen.FormatFftCursorLevel()), "-0.01 dB");
 
     // A point stored on a wide plot read on a narrow one: k = 4096 x 499 / 258 would read far
     // past the 4096 values.

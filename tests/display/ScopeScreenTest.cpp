@@ -322,6 +322,29 @@ TEST_F(ScopeScreenTest, FftTraceFollowsScaleZoomAndStaysInsideTheSpectrum) {
     EXPECT_EQ(n.Count(purple), 0);
 }
 
+TEST_F(ScopeScreenTest, FftNoticeStandsInForASpectrumOfAnIncompleteRecord) {
+    const COLORREF purple = RGB(128, 0, 255);
+    doc.m_fft.m_bFftOn = 1;
+    Fill(doc.m_ch1, 500);
+    // Equivalent-time sampling has just begun: no record is assembled, so no spectrum.
+    doc.SetEtsSampling();
+    EXPECT_EQ(doc.ComputeFft(), 0);
+    Surface s(800, 630), notice(800, 630);
+    Draw(s);
+    s.Save("fft-notice");
+    DrawText(notice, "FFT: ETS record not complete yet", 15, 27, 321, purple); // below the centre line
+    EXPECT_TRUE(SamePixelsOf(s, notice, purple, 21, 310, 779, 345));
+    EXPECT_EQ(s.Count(purple), s.Count(purple, 21, 310, 779, 345)); // and no spectrum line
+    // Real-time sampling transforms the live record again: the spectrum returns, the notice goes.
+    doc.SetRealTimeSampling();
+    std::fill_n(doc.m_ch1.GetWorkRecord(), 10240, std::int16_t{255});
+    EXPECT_EQ(doc.ComputeFft(), 1);
+    Surface r(800, 630);
+    Draw(r);
+    EXPECT_GT(r.Count(purple, 21, 500, 779, 616), 100);
+    EXPECT_EQ(r.Count(purple, 40, 310, 779, 345), 0); // right of the DC bin's rise at the left edge
+}
+
 TEST_F(ScopeScreenTest, XYPlotMapsWorkRecordsAndBoundsTheRecordLength) {
     doc.m_settings.SetTimeBaseFormat(kFormatXY);
     Fill(doc.m_ch1, 300);

@@ -221,6 +221,7 @@ const std::map<int, std::string> kMessages = {
     {4026, "ETS Calibration In Progress..."},
     {4027, "ETS Calibration Fails!"},
     {4028, "ETS Calibration OK!"},
+    {4029, "FFT: ETS record not complete yet"},
 };
 
 const std::map<int, std::string> kTooltips = {
@@ -253,7 +254,7 @@ TEST(BuiltinEnglishTable, EveryRangeHoldsExactlyItsKeys) {
     ASSERT_EQ(kControlTexts.size(), 132u);
     EXPECT_EQ(ExpectTexts(table, kControlTexts, "control"), 132);
     EXPECT_EQ(ExpectTexts(table, kCaptions, "caption"), 15);
-    EXPECT_EQ(ExpectTexts(table, kMessages, "message"), 29);
+    EXPECT_EQ(ExpectTexts(table, kMessages, "message"), 30);
     EXPECT_EQ(ExpectTexts(table, kTooltips, "tooltip"), 17);
     ASSERT_EQ(table.count(8888), 1u);
     EXPECT_EQ(table.at(8888), "English");
@@ -280,8 +281,8 @@ TEST(BuiltinEnglishTable, EveryRangeHoldsExactlyItsKeys) {
             ++other;
     }
     EXPECT_EQ(menu, 290);
-    EXPECT_EQ(menu + other, 484);
-    EXPECT_EQ(table.size(), 484u);
+    EXPECT_EQ(menu + other, 485);
+    EXPECT_EQ(table.size(), 485u);
 }
 
 TEST(BuiltinEnglishTable, MenuKeysFollowThePositions) {

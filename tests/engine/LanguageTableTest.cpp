@@ -179,7 +179,7 @@ TEST_F(LanguageFolderTest, BuiltinTableLookupsAndMissingKeys) {
     EXPECT_STREQ(table.GetText(32876), "Stop");
     EXPECT_STREQ(table.GetText(1108), "Average");
     EXPECT_STREQ(table.GetText(8888), "English");
-    EXPECT_TRUE(table.GetText(4029).IsEmpty());
+    EXPECT_TRUE(table.GetText(4099).IsEmpty());
     EXPECT_TRUE(table.GetText(-4000).IsEmpty());
     EXPECT_STREQ(table.GetLanguageName(-1), "English");
     EXPECT_STREQ(table.GetLanguageFileTitle(-1), "English");

@@ -344,6 +344,12 @@ TEST_F(TraceProcessing, CompressSpreadsSamplesAtAFractionalSpacing) {
     for (int x = 0; x < 500; ++x)
         samples += screen()[x] != CTrace::kGap;
     EXPECT_EQ(samples, 400);
+    // A ratio a rounding error off 25, as a quotient of two time bases gives it, draws the same.
+    const std::vector<std::int16_t> exact(screen(), screen() + 500);
+    for (double q : {std::nextafter(25.0, 0.0), std::nextafter(25.0, 100.0)}) {
+        t.CompressToDisplay(q, 250, 250);
+        EXPECT_TRUE(std::equal(exact.begin(), exact.end(), screen())) << q;
+    }
 }
 
 TEST_F(TraceProcessing, CompressDecimatesAtTheSameTimeBase) {
@@ -485,6 +491,9 @@ TEST_F(TraceProcessing, RollZoomSpreadsAndCompressesTheHistory) {
     EXPECT_EQ(screen()[489], 495); // four history points span ten screen points
     EXPECT_EQ(screen()[251], 400);
     EXPECT_EQ(std::count_if(screen(), screen() + 500, [](std::int16_t p) { return p != CTrace::kGap; }), 100);
+    const std::vector<std::int16_t> exact(screen(), screen() + 500);
+    t.ZoomToDisplay(std::nextafter(2.5, 0.0), 250);
+    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), screen()));
     t.ZoomToDisplay(0.4, 250); // pairs of five history points
     EXPECT_EQ(screen()[498], 495);
     EXPECT_EQ(screen()[499], 499);
