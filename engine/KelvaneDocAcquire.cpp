@@ -9,6 +9,7 @@
 
 #include "engine/DeviceStateBlock.h"
 #include "engine/SettingsCodes.h"
+#include "scale/VerticalScale.h"
 #include "system/Narrow.h"
 
 namespace {
@@ -477,9 +478,10 @@ void CKelvaneDoc::UpdateDemoParameters() {
         CDemoGenerator& g = m_demo.Generator(ch);
         g.m_bEnabled = t.IsOn() ? 1 : 0;
         g.m_dFrequencyFactor = seconds * (m_demo.GetFrequency() - m_demo.GetDriftValue());
+        // The amplitude setting is drawn on the screen's own scale, so the volts it names are the
+        // peak-to-peak that the trace spans on the graticule and that every reading of it gives.
         // Codes truncated; saturated so a huge ratio cannot overflow.
-        const double codes =
-            m_demo.GetAmplitude() / t.GetVoltsPerDiv() * CDemoGenerator::kAmplitudeCodesPerDivision;
+        const double codes = m_demo.GetAmplitude() / t.GetVoltsPerDiv() * kv::scale::kCodesPerDivision;
         g.m_dAmplitude =
             std::isfinite(codes) ? std::trunc(std::clamp(codes, -2147483648.0, 2147483647.0)) : 0.0;
         g.m_nZeroOffset = kv::TruncSat<std::int16_t>(511.0 - t.GetPosition());
