@@ -265,6 +265,13 @@ public:
     // Roll-format reads, paced by the time base.
     void RollReadInstrument();
     void RollReadDemo();
+    // The measurement list after the screen traces changed, whatever the road: live acquisition
+    // refreshes it on every sixth frame; a stopped, loaded, rolled or played-back trace, or a
+    // source switched off or on, is measured at once. Runs at the end of every tick.
+    void MeasureShownTraces();
+    // Play-back: the recording's frame at `position` into its channel's screen trace (the
+    // position advances), then the measurements of it. Returns 1 while play-back goes on.
+    int PlayRecordedFrame(int& position);
     // Processing order of the roads: Y-T instrument, Y-T demo, Roll.
     void ProcessCapturedTraces();
     void ProcessDemoTraces();
@@ -284,6 +291,8 @@ public:
     void SetIntervalClock(std::function<std::uint32_t()> clock) { m_clock = std::move(clock); }
     // Normal-sweep idle counter: polls without a trigger since the last capture.
     std::int16_t m_nNormalWaitCounter = 0;
+    // On states of CH1, CH2 and MATH (bits 0..2) when the measurements last ran.
+    std::int32_t m_nMeasuredOnStates = -1;
     CDemoSource m_demo;
     std::function<std::uint32_t()> m_clock;
     // ==== End of the acquisition cycle ====

@@ -104,23 +104,52 @@ void CKelvaneDoc::AcquireTick() {
             if (m_bRollNewPoints || !m_bRunning)
                 PostProcessTraces();
         }
-        return;
-    }
-    if (roll) {
+    } else if (roll) {
         if (m_bRunning)
             RollReadInstrument();
         if (m_bRollNewPoints || !m_bRunning)
             PostProcessTraces();
-        return;
-    }
-    if (m_settings.GetSamplingMode() != kSamplingRealTime) {
+    } else if (m_settings.GetSamplingMode() != kSamplingRealTime) {
         if (m_bRunning && m_settings.GetSamplingMode() == kSamplingEts)
             EtsCapture();
+    } else {
+        if (m_bRunning)
+            PollAndReadInstrument();
+        ProcessCapturedTraces();
+    }
+    // Whatever this tick did to the screen traces (or to the channels' on states since the last
+    // one), the measurements read the traces as they now are.
+    MeasureShownTraces();
+}
+
+void CKelvaneDoc::MeasureShownTraces() {
+    if (m_measure.GetCount() <= 0)
+        return;
+    const int onStates = (m_ch1.IsOn() ? 1 : 0) | (m_ch2.IsOn() ? 2 : 0) | (m_math.IsOn() ? 4 : 0);
+    const bool sourcesChanged = onStates != m_nMeasuredOnStates;
+    m_nMeasuredOnStates = onStates;
+    // Live acquisition refreshes the list on every sixth frame, so its numbers stay readable.
+    const bool live = m_bRunning && m_nRunStatus != kRunStatusPlay;
+    if (live && !sourcesChanged) {
+        m_measure.TickUpdate(m_settings.GetSecondsPerDiv(), &m_ch1, &m_ch2, &m_math);
         return;
     }
-    if (m_bRunning)
-        PollAndReadInstrument();
-    ProcessCapturedTraces();
+    // Anything else the traces show (a stopped record at any time base, a loaded file, Roll, a
+    // played frame), and a source that went off or came on, is measured at once. Stopped
+    // equivalent-time traces are not re-drawn, so they keep the time base they were taken at.
+    const bool etsHeld = !m_bRunning && m_settings.GetSamplingMode() != kSamplingRealTime &&
+                         m_settings.GetTimeBaseFormat() != kFormatRoll && !IsDemoMode();
+    m_measure.SetSecondsPerDiv(etsHeld ? m_settings.GetCachedSecondsPerDiv() : m_settings.GetSecondsPerDiv());
+    m_measure.Update(&m_ch1, &m_ch2, &m_math);
+    if (live)
+        m_measure.SetCountdown(CMeasure::kUpdateEvery);
+}
+
+int CKelvaneDoc::PlayRecordedFrame(int& position) {
+    CTrace& trace = m_record.m_nChannel == 1 ? m_ch2 : m_ch1;
+    const int going = m_record.PlayFrame(position, trace.GetScreenTrace());
+    MeasureShownTraces();
+    return going;
 }
 
 // The view's run/stop command ends a Single sweep; without a view the document's stand-in stops
@@ -340,8 +369,6 @@ void CKelvaneDoc::EtsCapture() {
         m_ref.UpdateDisplay(m_settings);
         AppendPersistence(3);
     }
-    if (m_bRunning)
-        m_measure.TickUpdate(m_settings.GetSecondsPerDiv(), &m_ch1, &m_ch2, &m_math);
 }
 
 // ---- Processing ----------------------------------------------------------------------------------
@@ -430,8 +457,6 @@ static void ProcessYt(CKelvaneDoc& doc, bool demo) {
             doc.m_ref.UpdateDisplay(s);
         doc.AppendPersistence(3);
     }
-    if (running)
-        doc.m_measure.TickUpdate(s.GetSecondsPerDiv(), &doc.m_ch1, &doc.m_ch2, &doc.m_math);
 }
 
 void CKelvaneDoc::ProcessCapturedTraces() {
