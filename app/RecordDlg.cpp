@@ -521,11 +521,9 @@ void CRecordDlg::OnButtonPlay() {
 void CRecordDlg::PlayFrame() {
     if (!m_pDoc)
         return;
-    CRecordStore& store = m_pDoc->m_record;
-    CTrace& trace = store.m_nChannel == 1 ? m_pDoc->m_ch2 : m_pDoc->m_ch1;
     int position = m_nPlayPosition;
     const int shown = position + 1;
-    const int going = store.PlayFrame(position, trace.GetScreenTrace());
+    const int going = m_pDoc->PlayRecordedFrame(position);
     m_nPlayPosition = static_cast<std::int16_t>(position);
     SetEditInt(m_editCurrentFrame, shown);
     if (!going) {

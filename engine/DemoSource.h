@@ -12,10 +12,6 @@
 class CDemoGenerator {
 public:
     static constexpr int kRecordSamples = 10240;
-    // The demo's amplitude setting becomes 32 codes per volt/div of peak-to-peak amplitude. The
-    // screen has 511 / 8 codes a division, so the trace spans about half the setting, and every
-    // reading of it (measurements, cursors, files) follows the trace on the graticule.
-    static constexpr double kAmplitudeCodesPerDivision = 32.0;
 
     CDemoGenerator() = default;
     virtual ~CDemoGenerator() = default;

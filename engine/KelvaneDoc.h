@@ -265,6 +265,13 @@ public:
     // Roll-format reads, paced by the time base.
     void RollReadInstrument();
     void RollReadDemo();
+    // The measurement list after the screen traces changed, whatever the road: live acquisition
+    // refreshes it on every sixth frame; a stopped, loaded, rolled or played-back trace, or a
+    // source switched off or on, is measured at once. Runs at the end of every tick.
+    void MeasureShownTraces();
+    // Play-back: the recording's frame at `position` into its channel's screen trace (the
+    // position advances), then the measurements of it. Returns 1 while play-back goes on.
+    int PlayRecordedFrame(int& position);
     // Processing order of the roads: Y-T instrument, Y-T demo, Roll.
     void ProcessCapturedTraces();
     void ProcessDemoTraces();
@@ -288,6 +295,8 @@ public:
     // -1 while they hold none: a read that brought nothing, the start of equivalent-time
     // sampling and every other road clear it.
     std::int16_t m_nEtsRecordTimeBase = -1;
+    // On states of CH1, CH2 and MATH (bits 0..2) when the measurements last ran.
+    std::int32_t m_nMeasuredOnStates = -1;
     CDemoSource m_demo;
     std::function<std::uint32_t()> m_clock;
     // ==== End of the acquisition cycle ====

@@ -9,6 +9,7 @@
 
 #include "engine/DeviceStateBlock.h"
 #include "engine/SettingsCodes.h"
+#include "scale/VerticalScale.h"
 #include "system/Narrow.h"
 
 namespace {
@@ -106,23 +107,52 @@ void CKelvaneDoc::AcquireTick() {
             if (m_bRollNewPoints || !m_bRunning)
                 PostProcessTraces();
         }
-        return;
-    }
-    if (roll) {
+    } else if (roll) {
         if (m_bRunning)
             RollReadInstrument();
         if (m_bRollNewPoints || !m_bRunning)
             PostProcessTraces();
-        return;
-    }
-    if (m_settings.GetSamplingMode() != kSamplingRealTime) {
+    } else if (m_settings.GetSamplingMode() != kSamplingRealTime) {
         if (m_bRunning && m_settings.GetSamplingMode() == kSamplingEts)
             EtsCapture();
+    } else {
+        if (m_bRunning)
+            PollAndReadInstrument();
+        ProcessCapturedTraces();
+    }
+    // Whatever this tick did to the screen traces (or to the channels' on states since the last
+    // one), the measurements read the traces as they now are.
+    MeasureShownTraces();
+}
+
+void CKelvaneDoc::MeasureShownTraces() {
+    if (m_measure.GetCount() <= 0)
+        return;
+    const int onStates = (m_ch1.IsOn() ? 1 : 0) | (m_ch2.IsOn() ? 2 : 0) | (m_math.IsOn() ? 4 : 0);
+    const bool sourcesChanged = onStates != m_nMeasuredOnStates;
+    m_nMeasuredOnStates = onStates;
+    // Live acquisition refreshes the list on every sixth frame, so its numbers stay readable.
+    const bool live = m_bRunning && m_nRunStatus != kRunStatusPlay;
+    if (live && !sourcesChanged) {
+        m_measure.TickUpdate(m_settings.GetSecondsPerDiv(), &m_ch1, &m_ch2, &m_math);
         return;
     }
-    if (m_bRunning)
-        PollAndReadInstrument();
-    ProcessCapturedTraces();
+    // Anything else the traces show (a stopped record at any time base, a loaded file, Roll, a
+    // played frame), and a source that went off or came on, is measured at once. Stopped
+    // equivalent-time traces are not re-drawn, so they keep the time base they were taken at.
+    const bool etsHeld = !m_bRunning && m_settings.GetSamplingMode() != kSamplingRealTime &&
+                         m_settings.GetTimeBaseFormat() != kFormatRoll && !IsDemoMode();
+    m_measure.SetSecondsPerDiv(etsHeld ? m_settings.GetCachedSecondsPerDiv() : m_settings.GetSecondsPerDiv());
+    m_measure.Update(&m_ch1, &m_ch2, &m_math);
+    if (live)
+        m_measure.SetCountdown(CMeasure::kUpdateEvery);
+}
+
+int CKelvaneDoc::PlayRecordedFrame(int& position) {
+    CTrace& trace = m_record.m_nChannel == 1 ? m_ch2 : m_ch1;
+    const int going = m_record.PlayFrame(position, trace.GetScreenTrace());
+    MeasureShownTraces();
+    return going;
 }
 
 // The view's run/stop command ends a Single sweep; without a view the document's stand-in stops
@@ -345,8 +375,6 @@ void CKelvaneDoc::EtsCapture() {
         m_ref.UpdateDisplay(m_settings);
         AppendPersistence(3);
     }
-    if (m_bRunning)
-        m_measure.TickUpdate(m_settings.GetSecondsPerDiv(), &m_ch1, &m_ch2, &m_math);
 }
 
 // ---- Processing ----------------------------------------------------------------------------------
@@ -435,8 +463,6 @@ static void ProcessYt(CKelvaneDoc& doc, bool demo) {
             doc.m_ref.UpdateDisplay(s);
         doc.AppendPersistence(3);
     }
-    if (running)
-        doc.m_measure.TickUpdate(s.GetSecondsPerDiv(), &doc.m_ch1, &doc.m_ch2, &doc.m_math);
 }
 
 void CKelvaneDoc::ProcessCapturedTraces() {
@@ -483,9 +509,10 @@ void CKelvaneDoc::UpdateDemoParameters() {
         CDemoGenerator& g = m_demo.Generator(ch);
         g.m_bEnabled = t.IsOn() ? 1 : 0;
         g.m_dFrequencyFactor = seconds * (m_demo.GetFrequency() - m_demo.GetDriftValue());
+        // The amplitude setting is drawn on the screen's own scale, so the volts it names are the
+        // peak-to-peak that the trace spans on the graticule and that every reading of it gives.
         // Codes truncated; saturated so a huge ratio cannot overflow.
-        const double codes =
-            m_demo.GetAmplitude() / t.GetVoltsPerDiv() * CDemoGenerator::kAmplitudeCodesPerDivision;
+        const double codes = m_demo.GetAmplitude() / t.GetVoltsPerDiv() * kv::scale::kCodesPerDivision;
         g.m_dAmplitude =
             std::isfinite(codes) ? std::trunc(std::clamp(codes, -2147483648.0, 2147483647.0)) : 0.0;
         g.m_nZeroOffset = kv::TruncSat<std::int16_t>(511.0 - t.GetPosition());

@@ -2,8 +2,8 @@
 // volts/div and probes, the measurements, the cursors on the trace's peaks, the trigger level on
 // its top, the CSV and text exports, the spectrum's fundamental, the X-Y figure and the MATH
 // product all give the volts the instrument was fed, within one screen code. The demo signal's
-// readings follow its trace on the graticule. A dB spectrum with empty bins peaks at the
-// fundamental in the panel, the picture and the export.
+// amplitude setting is the peak-to-peak that its trace spans and every reading gives. A dB
+// spectrum with empty bins peaks at the fundamental in the panel, the picture and the export.
 #include "RealViewSupport.h"
 #include "TestOutput.h"
 
@@ -429,37 +429,59 @@ TEST_F(SpectrumInDb, PeaksAtTheFundamentalInThePanelThePictureAndTheExport) {
 
 // ---- the demo signal --------------------------------------------------------------------------
 
-class DemoReadings : public Readings {};
+struct DemoCase {
+    double amplitude; // the demo's amplitude setting, volts
+    int volts;        // CH1 volts/div index
+    const char* name;
+};
 
-TEST_F(DemoReadings, FollowTheTraceOnTheGraticule) {
-    // The demo's 4 V amplitude setting draws 128 codes peak to peak: about two divisions at the
-    // 1 V/div of the factory setup. Whatever it draws, every reading says what the graticule shows.
+class DemoReadings : public Readings, public ::testing::WithParamInterface<DemoCase> {};
+
+TEST_P(DemoReadings, AmplitudeSettingIsThePeakToPeakEveryReadingGives) {
+    // The demo's amplitude setting names the peak-to-peak volts: 4 V spans four divisions at
+    // 1 V/div and reads 4 V, within the one screen code the graticule resolves.
+    const DemoCase& c = GetParam();
+    doc->m_demo.SetAmplitude(c.amplitude);
+    Command(ID_CH1_VOLTDIV_FIRST + static_cast<UINT>(c.volts));
+    doc->SetCh1Position(256.0f); // the zero line across the middle: nothing reaches an edge
+    doc->SetCh1TriggerLevel(256.0f);
+    Scope().UpdateMarkerPositions();
     Command(ID_MEASURE_SOURCE_CH1);
     Command(ID_MEASURE_PK2PK);
     Command(ID_MEASURE_MAX);
     Tick(14);
-    const double voltsPerDiv = doc->m_ch1.GetVoltsPerDiv();
-    ASSERT_DOUBLE_EQ(voltsPerDiv, 1.0);
+    const double voltsPerDiv = kVoltsPerDiv[c.volts];
+    ASSERT_DOUBLE_EQ(doc->m_ch1.GetVoltsPerDiv(), voltsPerDiv);
     const double code = OneCode(voltsPerDiv), pixel = OnePixel(voltsPerDiv);
 
+    // The text: the setting within a code and the text's three digits.
+    EXPECT_NEAR(ValueOf(Measured(0)), c.amplitude, code + 0.005 * c.amplitude) << Measured(0);
+    // AC coupled about its zero line: the top is half of it.
+    EXPECT_NEAR(ValueOf(Measured(1)), c.amplitude / 2, code + 0.005 * c.amplitude) << Measured(1);
+
+    // The trace on the graticule spans the setting's divisions.
     const QImage picture = Picture(view->ScreenPanel());
     const Extent trace = ExtentOf(picture, doc->m_ch1.GetColor(), AboveTexts());
     ASSERT_GT(trace.count, 200);
-    const double drawn = (trace.bottom - trace.top) / (Plot().Height() / 8.0) * voltsPerDiv;
-    EXPECT_NEAR(drawn, 2.0, 2 * code + 2 * pixel);
+    const double pixelsPerDiv = Plot().Height() / 8.0;
+    const double divisions = (trace.bottom - trace.top) / pixelsPerDiv;
+    EXPECT_NEAR(divisions, c.amplitude / voltsPerDiv, (2 * code + 2 * pixel) / voltsPerDiv);
 
-    EXPECT_NEAR(ValueOf(Measured(0)), drawn, code + 2 * pixel + 0.01) << Measured(0);
-    EXPECT_NEAR(CursorsOnPeaks(trace), drawn, code + pixel);
-    // Vmax: the top of the trace above CH1's zero line (position 128 from the top).
-    const double zeroY = Plot().top + doc->m_ch1.GetPosition() * Plot().Height() / 511.0;
-    EXPECT_NEAR(ValueOf(Measured(1)), (zeroY - trace.top) / (Plot().Height() / 8.0) * voltsPerDiv,
-                code + 2 * pixel + 0.01)
-        << Measured(1);
+    // Cursors on its peaks and the CSV export read the same volts.
+    EXPECT_NEAR(CursorsOnPeaks(trace), c.amplitude, code + pixel);
     const std::vector<double> csv = SaveCsv();
     ASSERT_EQ(csv.size(), 10240u);
     const auto [lo, hi] = std::minmax_element(csv.begin(), csv.end());
-    EXPECT_NEAR(*hi - *lo, drawn, code + 2 * pixel);
+    EXPECT_NEAR(*hi - *lo, c.amplitude, 2 * code);
 }
+
+INSTANTIATE_TEST_SUITE_P(AmplitudesAndVoltsPerDiv, DemoReadings,
+                         ::testing::Values(DemoCase{4.0, 6, "FourVoltsAtOneVoltPerDiv"},
+                                           DemoCase{1.0, 5, "OneVoltAtHalfVoltPerDiv"},
+                                           DemoCase{8.0, 7, "EightVoltsAtTwoVoltsPerDiv"}),
+                         [](const ::testing::TestParamInfo<DemoCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(VoltsPerDivAndProbes, SimulatedReadings,
                          ::testing::Values(Case{6, 0, 1.0, "OneVoltPerDiv"},

@@ -19,6 +19,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -174,6 +175,26 @@ TEST_F(RecordDialog, PlayBackStopsAtTheEndOrRepeats) {
     EXPECT_FALSE(dlg.m_editStartFrame.IsWindowEnabled());
     Click(dlg, IDC_BUTTON_PLAY);
     EXPECT_EQ(doc.m_record.m_bPlaying, 0);
+}
+
+TEST_F(RecordDialog, PlayedFramesAreMeasured) {
+    // A square wave between codes 100 and 400 is recorded.
+    for (int i = 0; i < CTrace::kScreenPoints; ++i)
+        doc.m_ch1.GetScreenTrace()[i] = static_cast<std::int16_t>((i / 25) % 2 ? 100 : 400);
+    Open();
+    Record(2, 10);
+    ASSERT_EQ(doc.m_record.m_nFramesRecorded, 2);
+    doc.m_measure.SetSource(0);
+    doc.m_measure.AddMeasurement(0); // CH1 Vpp
+    // What the screen held before play-back: a flat line.
+    std::fill_n(doc.m_ch1.GetScreenTrace(), CTrace::kScreenPoints, std::int16_t{300});
+    Type(dlg, IDC_PLAY_INTERVAL, "10");
+    Click(dlg, IDC_BUTTON_PLAY);
+    for (int i = 0; i < 50 && doc.m_record.m_bPlaying; ++i)
+        ProcessEventsFor(10);
+    ASSERT_EQ(doc.m_record.m_bPlaying, 0);
+    // 300 codes are 4.70 divisions, at 1 V/div 4.70 V.
+    EXPECT_STREQ(doc.m_measure.GetText(0).GetString(), "CH1:Vpp = 4.70V");
 }
 
 TEST_F(RecordDialog, FrameEditsAreClampedToTheRecording) {

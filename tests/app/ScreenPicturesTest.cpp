@@ -22,6 +22,10 @@ class ScreenPictures : public ShownApp {
 protected:
     void SetUp() override {
         Start(std::string(), Simulator());
+        // A 2 V demo signal spans two divisions at the factory's 1 V/div: CH1 and CH2 then leave
+        // the top and bottom divisions of the plot free.
+        if (doc && doc->IsDemoMode())
+            doc->m_demo.SetAmplitude(2.0);
         ProcessEventsFor(100);
     }
     void TearDown() override {

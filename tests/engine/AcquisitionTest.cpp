@@ -406,7 +406,8 @@ TEST_F(DemoAcquisitionTest, TickDrawsTheDemoSineWithoutTouchingTheInstrument) {
     EXPECT_EQ(doc.m_demo.GetDemoFlag(), 1);
     const std::int16_t* s = doc.m_ch1.GetScreenTrace();
     const auto [lo, hi] = std::minmax_element(s, s + 500);
-    EXPECT_GT(*hi - *lo, 100); // 4 V at 1 V/div: 128 codes peak to peak
+    // 4 V at 1 V/div: four divisions, 255.5 codes peak to peak, within a code.
+    EXPECT_NEAR(*hi - *lo, 255.5, 1.5);
     EXPECT_TRUE(OnScreen(doc.m_math));
 }
 

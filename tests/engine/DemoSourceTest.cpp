@@ -229,15 +229,15 @@ protected:
 TEST_F(DemoDocTest, ParametersFollowTheSettings) {
     doc.m_demo.SetDrift(0);
     doc.m_ch1.SetCoupling(kCouplingDc); // DC
-    doc.m_ch1.SetVoltsPerDivIndex(7);   // 2 V/div: 4 V -> 64 codes
+    doc.m_ch1.SetVoltsPerDivIndex(7);   // 2 V/div: 4 V -> two divisions, 127.75 codes
     doc.m_ch1.SetPosition(100.7f);
     doc.m_trigger.SetLevel(CTrigger::kLevelCh1, 150.0f);
     doc.m_trigger.SetSlope(kSlopeFalling);
     doc.UpdateDemoParameters();
     const CDemoGenerator& g = doc.m_demo.Generator(0);
     EXPECT_EQ(g.m_bEnabled, 1);
-    EXPECT_DOUBLE_EQ(g.m_dAmplitude, 64.0);
-    EXPECT_EQ(g.m_nDcOffset, 32);
+    EXPECT_DOUBLE_EQ(g.m_dAmplitude, 127.0); // truncated
+    EXPECT_EQ(g.m_nDcOffset, 63);
     EXPECT_EQ(g.m_nZeroOffset, 410);
     EXPECT_EQ(g.m_nLevel, 361);
     EXPECT_EQ(g.m_nSplit, 250);
@@ -256,7 +256,7 @@ TEST_F(DemoDocTest, EachGeneratorTakesItsOwnChannelsLevel) {
     doc.m_demo.SetDrift(0);
     for (CTrace* t : {&doc.m_ch1, &doc.m_ch2}) {
         t->SetOn(1);
-        t->SetVoltsPerDivIndex(7); // 2 V/div: 4 V -> 64 codes, the signal spans 311 +- 32
+        t->SetVoltsPerDivIndex(7); // 2 V/div: 4 V -> 127 codes, the signal spans 311 +- 63
         t->SetPosition(200.0f);
     }
     doc.m_trigger.SetSource(kSourceCh2);
@@ -281,17 +281,17 @@ TEST_F(DemoDocTest, EachGeneratorTakesItsOwnChannelsLevel) {
 TEST_F(DemoDocTest, HugeAmplitudeSaturatesInsteadOfWrapping) {
     doc.m_demo.SetAmplitude(40.0);
     doc.m_ch1.SetCoupling(kCouplingDc);
-    doc.m_ch1.SetVoltsPerDivIndex(0); // 10 mV/div: 128000 codes, DC offset 64000
+    doc.m_ch1.SetVoltsPerDivIndex(0); // 10 mV/div: 4000 divisions, 255500 codes, DC offset 127750
     doc.UpdateDemoParameters();
     CDemoGenerator& g = doc.m_demo.Generator(0);
-    EXPECT_DOUBLE_EQ(g.m_dAmplitude, 128000.0);
+    EXPECT_DOUBLE_EQ(g.m_dAmplitude, 255500.0);
     EXPECT_EQ(g.m_nDcOffset, 32767);
     g.m_dPhase = 0.0;
     g.m_dFrequencyFactor = 0.001;
     std::vector<std::int16_t> r(kN);
     g.GenerateSine(r.data(), kN);
     for (int i = 2; i < kN; i += 7) {
-        const double expected = 383 + 32767 + std::sin((i - 2) * 0.001 * 2 * M_PI) * 64000;
+        const double expected = 383 + 32767 + std::sin((i - 2) * 0.001 * 2 * M_PI) * 127750;
         const std::int16_t v = r[static_cast<std::size_t>(i)];
         if (expected > 32768)
             ASSERT_EQ(v, 32767) << i;
