@@ -14,6 +14,7 @@
 
 #include "Drawing.h"
 #include "Driver.h"
+#include "ModelConstants.h"
 #include "Tessel.h"
 #include "scale/VerticalScale.h"
 #include "system/Narrow.h"
@@ -24,8 +25,9 @@ namespace kv::sdk {
 // Number of index bits of a power of two: the position of its lowest set bit.
 unsigned NumberOfBitsNeeded(std::uint32_t powerOfTwo) {
     if (powerOfTwo < 2) {
-        std::fputs(kv::FormatText("Tessel FFT: %u is too small to need index bits\n", powerOfTwo).c_str(),
-                   stderr);
+        std::fputs(
+            kv::FormatText("%s FFT: %u is too small to need index bits\n", kModelName, powerOfTwo).c_str(),
+            stderr);
         return 0;
     }
     unsigned bits = 0;
@@ -267,8 +269,8 @@ TESSEL_API void dsoFFT(uint32_t numSamples, int inverse, const double* realIn, c
                        double* realOut, double* imagOut) {
     Guarded(0, [&] {
         if (numSamples < 2 || (numSamples & (numSamples - 1)) != 0) {
-            std::fputs(kv::FormatText("Tessel FFT: the sample count %u is not a power of two from 2 up\n",
-                                      numSamples)
+            std::fputs(kv::FormatText("%s FFT: the sample count %u is not a power of two from 2 up\n",
+                                      kModelName, numSamples)
                            .c_str(),
                        stderr);
             return 0;
@@ -279,7 +281,8 @@ TESSEL_API void dsoFFT(uint32_t numSamples, int inverse, const double* realIn, c
         } required[] = {{realIn, "RealIn"}, {realOut, "RealOut"}, {imagOut, "ImagOut"}};
         for (const auto& r : required) {
             if (!r.p) {
-                std::fputs(kv::FormatText("Tessel FFT: %s is a null pointer\n", r.name).c_str(), stderr);
+                std::fputs(kv::FormatText("%s FFT: %s is a null pointer\n", kModelName, r.name).c_str(),
+                           stderr);
                 return 0;
             }
         }

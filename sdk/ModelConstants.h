@@ -20,6 +20,9 @@ constexpr Model kModel = Model::Cordun;
 constexpr Model kModel = Model::Tessel;
 #endif
 
+// The build's name, as its messages give it.
+constexpr const char* kModelName =
+    kModel == Model::Pallik ? "Pallik" : (kModel == Model::Cordun ? "Cordun" : "Tessel");
 constexpr const char* kDeviceNamePrefix = kModel == Model::Cordun ? "qzdva" : "qzdev";
 // Points per channel: the sizes the public header promises its clients.
 constexpr std::uint32_t kDeepRecordLength = TESSEL_DEEP_RECORD_POINTS;

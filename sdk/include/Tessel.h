@@ -15,7 +15,14 @@
  *
  * Units:
  * - Display codes 0..511, 511 at the top of the screen: 511 codes span the 8 vertical divisions
- *   (TESSEL_CODES_PER_DIVISION, 63.875 codes per division).
+ *   (TESSEL_CODES_PER_DIVISION, 63.875 codes per division). A record that dsoGetChannelData reads
+ *   holds codes above 511 where the trace runs above the screen: the converter's code times the
+ *   range's gain, up to 2864 at volts index 0, 1452 at 1, 4 and 7, 1166 at 2, 5 and 8, and 572 at
+ *   3, 6 and 9 (the first point, and the first two of a double-rate read, are extrapolated from
+ *   the points after them and may lie further out). dsoDisplayData draws nothing above the
+ *   screen (a line to such a point ends at the top edge) and takes codes of 700 and above as gaps
+ *   in the trace; Pallik's dsoDisplayData pins every code to the screen and takes only 1000 as a
+ *   gap. 1000 marks a point without data.
  * - Volts/div index 0..9: 10 mV, 20 mV, 50 mV, 100 mV, 200 mV, 500 mV, 1 V, 2 V, 5 V, 10 V per
  *   division (at the input, probe x1).
  * - Time-base index 0..38, seconds per division (sdDisplaySampling returns them): 2 ns, 4 ns,
@@ -190,8 +197,9 @@ TESSEL_API int dsoSetTDCSel(uint16_t deviceIndex, uint16_t value);
 TESSEL_API int dsoGetTDCData(uint16_t deviceIndex, uint32_t* count);
 
 /* ---- Channel data processing ----
- * No function here talks to the instrument. Codes are 0..511 with 511 at the top; 1000 (700 in
- * the MATH record) marks a point without data. A null pointer, or an argument the function cannot
+ * No function here talks to the instrument. Codes are display codes, 511 at the top and above 511
+ * where a read record's trace runs off the screen (see the units at the top); 1000 (700 in the
+ * MATH record) marks a point without data. A null pointer, or an argument the function cannot
  * use, writes nothing. */
 /* By time-base index captureSettings[2]: above 10 copies 10240 codes (record-length selector 10
  * or 512) or TESSEL_DEEP_RECORD_POINTS (other selectors); at 10 copies 10240 unless both channels
@@ -248,19 +256,23 @@ TESSEL_API int dsoScrollDisplayData(uint16_t* display, const uint16_t* levels, c
  * counts as 1). dst gets 1000 where no point lands. */
 TESSEL_API void dsoScrollDisplayDataInStop(const uint16_t* src, uint16_t* dst, uint16_t capturePosition,
                                            uint16_t currentPosition, uint16_t factor, uint16_t mode);
-/* First period of record[20000] (longer than a screen record: pass a read's record buffer):
- * out[0] the first rising crossing, out[1] the next one after a falling crossing (out[2], left
- * unchanged when not found). Returns the point where the walk stopped (20001 when it found no
- * period). */
+/* First period of record[20000] (longer than a screen record: pass a read's record buffer) about
+ * the screen's centre (code 255; Cordun 256), looking at every fourth point from point 1: out[0]
+ * the first point more than 8 codes above it, out[1] the next such point after one more than 8
+ * codes below it (out[2]; each left unchanged when not found). Returns out[1]'s point, or 20001
+ * when no period was found. */
 TESSEL_API int dsoGetPointsNumberInPeriod(uint16_t* out, const uint16_t* record);
-/* out[0] maximum, out[1] minimum of points 100..9899 of record[10240]; returns max - min. */
+/* out[0] maximum, out[1] minimum of points 100..9899 of record[10240] (out[2]); returns
+ * out[0] - out[1]. The maximum starts at 0 and the minimum at 511, so out[1] is 511 when no point
+ * lies below 511. */
 TESSEL_API int dsoGetAmplitude(uint16_t* out, const uint16_t* record);
 
 /* ---- Measurements of a display record, record[500] ----
  * Results are display codes and point indexes (50 points per division). */
-/* out[0] maximum, out[1] minimum of points 20..479 (out[2]); returns the maximum. */
+/* out[0] maximum, out[1] minimum of points 20..479 (out[2]); returns the maximum. The minimum
+ * starts at 511: out[1] is 511 when no point lies below it. */
 TESSEL_API int dsoGetMaxChannelData(uint16_t* out, const uint16_t* record);
-/* Mean of points 10..499 (integer), stored in out[1] and returned. */
+/* Mean of points 10..499 (integer), stored in out[0] (out[1]) and returned. */
 TESSEL_API int dsoMeasureMean(uint16_t* out, const uint16_t* record);
 /* min + (max - min) / 2 over points 0..499. */
 TESSEL_API int dsoDataMedian(const uint16_t* record);
@@ -272,11 +284,17 @@ TESSEL_API double dsoMeasureRMS(int16_t* out, const uint16_t* record, uint16_t l
 /* RMS about level up to the point where point 0's code occurs for the third time; out[2] as
  * dsoMeasureRMS. */
 TESSEL_API double dsoMeasureCycleRMS(int16_t* out, const uint16_t* record, uint16_t level);
-/* One period: out[0] first rising crossing, out[2] the falling one after it, out[1] the next
- * rising one (out[3]); left as given when not found. top[5] and base[5] receive the level sets. */
+/* One period about the mid level (top[4] + base[4]) / 2, looking at every second point from
+ * point 1 with 6 codes of hysteresis: out[0] the first rising crossing, out[2] the falling one
+ * after it, out[1] the next rising one (out[3]; each left as given when not found). top[5] and
+ * base[5] receive the level sets as from dsoMeasureAmplitude. */
 TESSEL_API void dsoMeasureFrequency(uint16_t* top, uint16_t* base, uint16_t* out, const uint16_t* record);
-/* Mean over one period: period[0] receives it (truncated), period[1] 0 (period[3], top[5],
- * base[5] as dsoMeasureFrequency); 0.0 when no full period. */
+/* Mean over one period, found as dsoMeasureFrequency finds it in period[3] (top[5], base[5] as
+ * there): the mean of points period[0] .. period[1] - 1 (period[1] held at 500) is returned and
+ * stored in period[0] (truncated), period[1] becomes 0 and period[2] keeps the falling crossing.
+ * Without a full period it returns 0.0 with period[0] and period[1] 0. A crossing that is not
+ * found leaves the value given in period[], which is then taken as found: set period[] to 0
+ * first. */
 TESSEL_API double dsoMeasureCycleMean(uint16_t* top, uint16_t* base, uint16_t* period,
                                       const uint16_t* record);
 /* Falling edge: out[0] the point where the record falls through the firstPercent level, out[1]
@@ -286,8 +304,9 @@ TESSEL_API void dsoMeasureFallTime(uint16_t* top, uint16_t* base, uint16_t* out,
                                    uint16_t firstPercent, uint16_t secondPercent);
 /* Rising edge, with the percents in the fall time's order: out[0] is the point where the record
  * rises through the secondPercent level, out[1] where it then rises through the firstPercent
- * level. So the 10 % to 90 % rise time is out[1] - out[0] of (..., 90, 10), as for the fall time;
- * (..., 10, 90) measures from the 90 % crossing to the next rising 10 % crossing instead. */
+ * level (out[2], top[5], base[5]; left as given when not found). So the 10 % to 90 % rise time is
+ * out[1] - out[0] of (..., 90, 10), as for the fall time; (..., 10, 90) measures from the 90 %
+ * crossing to the next rising 10 % crossing instead. */
 TESSEL_API void dsoMeasureRiseTime(uint16_t* top, uint16_t* base, uint16_t* out, const uint16_t* record,
                                    uint16_t firstPercent, uint16_t secondPercent);
 
@@ -300,8 +319,9 @@ TESSEL_API void dsoMeasureRiseTime(uint16_t* top, uint16_t* base, uint16_t* out,
  * truncated toward zero and held inside the target's range. */
 
 /* Complex radix-2 FFT of numSamples points (a power of two, 2 .. 2^31). imagIn may be NULL
- * (zeros). A bad count or a NULL realIn, realOut or imagOut prints one line to stderr and
- * computes nothing. The inverse divides by numSamples. */
+ * (zeros). A bad count or a NULL realIn, realOut or imagOut prints one line to stderr, starting
+ * with the build's name ("Tessel FFT: ", "Pallik FFT: " or "Cordun FFT: "), and computes nothing.
+ * The inverse divides by numSamples. */
 TESSEL_API void dsoFFT(uint32_t numSamples, int inverse, const double* realIn, const double* imagIn,
                        double* realOut, double* imagOut);
 /* Resamples a spectrum for a 1000-point trace with x = scaleTenths / 10: interpolate nonzero
@@ -595,7 +615,12 @@ TESSEL_API int sdDisplayScrollData(uint16_t* display, const uint16_t* levels, ui
 /* Autoset block autosetBlock[9]: [0] channel whose period picks the time base (0 CH1, 1 CH2), [1] CH1
  * and [2] CH2 volts index (results), [3] CH1 and [4] CH2 time-base index (results), [5]/[6] ground
  * flags, [7]/[8] enabled flags. Drives trial captures on the instrument; positions end as
- * {128, 384, 128, 384, 256} (255 last in the Pallik build). Returns 1; 0 for a refused argument. */
+ * {128, 384, 128, 384, 256} (255 last in the Pallik build). Returns 1; 0 for a refused argument.
+ * The trial captures run on the client's own capture-settings block, which keeps what they left
+ * in it: [0] the trigger source of the last enabled channel (0 CH1, 1 CH2), [2] time-base index
+ * 19 (the instrument is left there), [3] trigger position 0 and [6] alternate flag 0; [1], [4]
+ * and [5] end as given (with no channel enabled [0] and [2] too). levels[40] and [41] are written
+ * as by sdSetOffset. A client applies the block's results and sends its settings again. */
 TESSEL_API int sdAutoset(uint16_t deviceIndex, uint16_t* captureSettings, uint16_t* autosetBlock,
                          const uint16_t* triggerFilter, uint16_t* positions, uint16_t* levels);
 /* Seconds per division of time-base index 0..38 through secondsPerDivision[1] (the values of the

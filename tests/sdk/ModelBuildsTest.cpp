@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "Canvas.h"
@@ -24,12 +26,15 @@ using kv::sdk::Model;
 #if defined(KV_SDK_MODEL_PALLIK)
 #define BUILD_SUITE PallikContracts
 #define BUILD_PLAIN_SUITE PallikDrawing
+#define BUILD_NAME "Pallik"
 #elif defined(KV_SDK_MODEL_CORDUN)
 #define BUILD_SUITE CordunContracts
 #define BUILD_PLAIN_SUITE CordunDrawing
+#define BUILD_NAME "Cordun"
 #else
 #define BUILD_SUITE TesselContracts
 #define BUILD_PLAIN_SUITE TesselDrawing
+#define BUILD_NAME "Tessel"
 #endif
 
 class BuildFixture : public ::testing::Test {
@@ -135,6 +140,22 @@ TEST(BUILD_PLAIN_SUITE, TraceColourAndLayoutWordsAtTheEnds) {
     EXPECT_EQ(GetCurrentObject(c.dc(), OBJ_PEN), pen);
     SelectObject(c.dc(), previous);
     DeleteObject(pen);
+}
+
+// A client that sees the spectrum's refusal on its standard error reads which build refused it.
+TEST(BUILD_PLAIN_SUITE, SpectrumMessagesNameTheBuild) {
+    std::vector<double> in(1024, 1.0), re(1024, 0.0), im(1024, 0.0);
+    testing::internal::CaptureStderr();
+    dsoFFT(1000, 0, in.data(), nullptr, re.data(), im.data());
+    dsoFFT(8, 0, in.data(), nullptr, nullptr, im.data());
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::istringstream lines(said);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_EQ(line.rfind(BUILD_NAME " FFT: ", 0), 0u) << line;
+    EXPECT_EQ(count, 2) << said;
+    EXPECT_NE(said.find("1000"), std::string::npos) << said;
+    EXPECT_NE(said.find("RealOut"), std::string::npos) << said;
 }
 
 } // namespace

@@ -5,10 +5,13 @@
  * libraries' drawing functions and read the pixels back.
  *
  *     HDC dc = CreateCompatibleDC(NULL);
- *     HBITMAP bitmap = CreateCompatibleBitmap(dc, 500, 400);   (initially black)
+ *     HBITMAP bitmap = CreateCompatibleBitmap(dc, 500, 400); // initially black
  *     HGDIOBJ previous = SelectObject(dc, bitmap);
- *     ... draw ...; COLORREF c = GetPixel(dc, x, y);
- *     SelectObject(dc, previous); DeleteObject(bitmap); DeleteDC(dc);
+ *     // ... draw ...
+ *     COLORREF c = GetPixel(dc, 20, 10);
+ *     SelectObject(dc, previous);
+ *     DeleteObject(bitmap);
+ *     DeleteDC(dc);
  *
  * Every handle is an opaque value that is looked up in a table on each call; a null, deleted or
  * wrong-kind handle makes the call fail closed (returns 0 / FALSE / NULL or CLR_INVALID and draws
@@ -27,6 +30,9 @@
  */
 #ifndef KVGDI_H
 #define KVGDI_H
+
+/* NULL, which the calls take for "no context" and "no previous position". */
+#include <stddef.h>
 
 #ifdef __cplusplus
 #define KVGDI_EXTERN_C extern "C"
