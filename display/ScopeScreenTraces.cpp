@@ -32,9 +32,13 @@ struct TraceMap {
     float left, top, fx, fy;
 };
 
-void DrawDots(CDC* pDC, const TraceMap& map, const std::int16_t* points, COLORREF color) {
+// Dots of the 500 points; with a trace given, the empty points between the samples of a sparse
+// view are left out.
+void DrawDots(CDC* pDC, const TraceMap& map, const std::int16_t* points, COLORREF color,
+              const CTrace* trace = nullptr) {
     for (int i = 0; i < kPoints; ++i)
-        pDC->SetPixel(map.X(i), map.Y(points[i]), color);
+        if (trace == nullptr || trace->HoldsSample(i))
+            pDC->SetPixel(map.X(i), map.Y(points[i]), color);
 }
 
 void DrawLine(CDC* pDC, const TraceMap& map, const std::int16_t* points, int first, int last) {
@@ -110,7 +114,7 @@ void CScopeScreen::DrawWaveform(CDC* pDC, const std::int16_t* points, int index)
     }
 
     if (m_nDotMode || trace.GetDisplayPointCount() < kPoints) {
-        DrawDots(pDC, map, points, color);
+        DrawDots(pDC, map, points, color, points == trace.GetScreenTrace() ? &trace : nullptr);
         return;
     }
     // Stopped vector trace: negative values are left out and the line resumes from the last

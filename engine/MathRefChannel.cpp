@@ -64,7 +64,7 @@ template <typename Op> void CMathChannel::ForEachPoint(const CTrace* x, const CT
     const std::int16_t* ys = y->GetScreenTrace();
     std::int16_t* out = GetScreenTrace();
     for (int i = 0; i < kScreenPoints; ++i) {
-        if (xs[i] == kGap || ys[i] == kGap) {
+        if (xs[i] == kGap || ys[i] == kGap || !x->HoldsSample(i) || !y->HoldsSample(i)) {
             out[i] = kGap;
             continue;
         }

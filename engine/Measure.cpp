@@ -24,8 +24,19 @@ const char* const kPrefixes[CMeasure::kSources] = {"CH1:", "CH2:", "MATH:"};
 bool IsOn(const CTrace* t) {
     return t != nullptr && t->IsOn() != 0;
 }
-const std::int16_t* Points(const CTrace* t) {
-    return t->GetScreenTrace();
+// The screen points of a trace as the readings see them: a point between the samples of a
+// sparse view reads as a gap, whatever the filter left there for drawing.
+class SamplePoints {
+public:
+    explicit SamplePoints(const CTrace* t) : m_trace(t), m_pts(t->GetScreenTrace()) {}
+    std::int16_t operator[](int i) const { return m_trace->HoldsSample(i) ? m_pts[i] : CTrace::kGap; }
+
+private:
+    const CTrace* m_trace;
+    const std::int16_t* m_pts;
+};
+SamplePoints Points(const CTrace* t) {
+    return SamplePoints(t);
 }
 // Zero line of the trace in screen codes.
 double ZeroLine(const CTrace* t) {
@@ -217,7 +228,7 @@ void CMeasure::ComputeStats(const CTrace* ch1, const CTrace* ch2, const CTrace* 
         m_nSamples[s] = 0;
         if (!IsOn(traces[s]))
             continue;
-        const std::int16_t* pts = Points(traces[s]);
+        const SamplePoints pts = Points(traces[s]);
         for (int i = 0; i < CTrace::kScreenPoints; ++i) {
             const std::int16_t p = pts[i];
             // A gap holds no sample; as a value it would beat every maximum.
@@ -248,7 +259,7 @@ void CMeasure::FindEdges(short source, const CTrace* trace) {
     e[0] = e[1] = e[2] = 0;
     if (trace == nullptr)
         return;
-    const std::int16_t* pts = Points(trace);
+    const SamplePoints pts = Points(trace);
     const int mid = (m_max[source][4] + m_min[source][4]) / 2;
     int state = (!IsGap(pts[0]) && pts[0] > mid) ? 1 : 0;
     int found = 0;
@@ -281,7 +292,7 @@ namespace {
 // Level crossing shared by rise and fall time: starting against `first`, the first change of the
 // level state to `towards` gives the start; the level becomes `second`, the state is taken afresh
 // at that point, and the next change to `towards` gives the end.
-bool FindTransition(const std::int16_t* pts, int first, int second, int towards, int* start, int* end) {
+bool FindTransition(const SamplePoints& pts, int first, int second, int towards, int* start, int* end) {
     auto stateAt = [](int p, int level, int keep) { return p > level ? 1 : p < level ? 0 : keep; };
     int level = first;
     int state = IsGap(pts[0]) ? 0 : stateAt(pts[0], level, 0);
@@ -353,7 +364,7 @@ CString CMeasure::FormatMeasurement(int index, const CTrace* trace) const {
 }
 
 CString CMeasure::ValueText(short type, short source, const CTrace* trace) const {
-    const std::int16_t* pts = Points(trace);
+    const SamplePoints pts = Points(trace);
     const double v = kv::scale::CodesToVolts(1.0, trace->GetVoltsPerDiv()); // volts per code
     const double z = ZeroLine(trace);
     const double max0 = m_max[source][0], min0 = m_min[source][0];
@@ -481,7 +492,7 @@ double CMeasure::GetPeriodsOnScreen(short source) const {
 double CMeasure::GetMeanPoint(const CTrace* trace) {
     if (trace == nullptr)
         return 0.0;
-    const std::int16_t* pts = Points(trace);
+    const SamplePoints pts = Points(trace);
     double sum = 0.0;
     int n = 0;
     for (int i = 0; i < CTrace::kScreenPoints; ++i) {

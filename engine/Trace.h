@@ -1,6 +1,7 @@
 #pragma once
 // One channel of the instrument: vertical settings, sample records and the 500-point
 // screen trace, with the processing steps that turn a record into that trace.
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -81,6 +82,12 @@ public:
 
     void SetDisplayPointCount(std::int16_t count) { m_nDisplayPointCount = count; }
     std::int16_t GetDisplayPointCount() const { return m_nDisplayPointCount; }
+    // Whether screen point i shows a sample. A sparse view (fewer samples than screen points)
+    // leaves the points between its samples empty, and the filter pins those to the screen's edge
+    // for drawing; the trace remembers which they were, so readings and dots skip them.
+    bool HoldsSample(int i) const {
+        return m_nDisplayPointCount >= kScreenPoints || i < 0 || i >= kScreenPoints || !m_noSample[i];
+    }
     void SetTriggerPoint(std::int16_t point) { m_nTriggerPoint = point; }
     std::int16_t GetTriggerPoint() const { return m_nTriggerPoint; }
     void SetValidRange(std::int16_t first, std::int16_t last) {
@@ -158,6 +165,7 @@ private:
     std::vector<std::int16_t> m_raw;
     std::vector<std::int16_t> m_work;
     std::int16_t m_screen[kScreenPoints] = {};
+    std::bitset<kScreenPoints> m_noSample; // points that were gaps when the filter last ran
     float m_fPosition = 0.0f;
     float m_fPositionAtAcquisition = 0.0f;
     std::int16_t m_nVoltsPerDivAtAcquisition = 0;

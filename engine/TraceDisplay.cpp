@@ -180,7 +180,8 @@ void CTrace::VerticalRescale() {
     // Large volts/div ratios overflow 16 bits; the wide result saturates instead of wrapping
     // back into the screen range as spurious points.
     for (std::int16_t& p : m_screen)
-        p = kv::TruncSat<std::int16_t>(std::trunc(ratio * (atAcquisition + p - 511.0)) - now + 511.0);
+        if (p != kGap)
+            p = kv::TruncSat<std::int16_t>(std::trunc(ratio * (atAcquisition + p - 511.0)) - now + 511.0);
 }
 
 void CTrace::CompressToDisplay(double ratio, std::int16_t positionAtAcquisition, std::int16_t positionNow) {
@@ -281,7 +282,9 @@ void CTrace::RollAppend() {
 void CTrace::ApplyTraceFilter() {
     const double zero = 511.0 - m_fPosition;
     const double keep = (m_nFilter == 1) ? 0.999 : (m_nFilter == 2 ? 0.998 : 1.0);
-    for (std::int16_t& p : m_screen) {
+    for (int i = 0; i < kPoints; ++i) {
+        std::int16_t& p = m_screen[i];
+        m_noSample[static_cast<std::size_t>(i)] = p == kGap;
         double v = p;
         if (keep != 1.0)
             v = std::trunc((p - zero) * keep + zero);
@@ -294,5 +297,6 @@ void CTrace::ApplyTraceFilter() {
 void CTrace::InvertTrace() {
     const double twiceZero = 2.0 * (511.0 - m_fPosition);
     for (std::int16_t& p : m_screen)
-        p = kv::TruncSat<std::int16_t>(twiceZero - p);
+        if (p != kGap)
+            p = kv::TruncSat<std::int16_t>(twiceZero - p);
 }

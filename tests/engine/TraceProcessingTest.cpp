@@ -352,6 +352,31 @@ TEST_F(TraceProcessing, CompressSpreadsSamplesAtAFractionalSpacing) {
     }
 }
 
+TEST_F(TraceProcessing, EmptyPointsOfASparseViewStayKnownAfterTheFilterAndInversion) {
+    for (int i = 0; i < 10240; ++i)
+        work()[i] = static_cast<std::int16_t>(100 + i % 300);
+    t.CompressToDisplay(25.0, 250, 250);
+    std::vector<bool> sampled(500);
+    for (int x = 0; x < 500; ++x)
+        sampled[x] = screen()[x] != CTrace::kGap;
+    t.InvertTrace();
+    t.ApplyTraceFilter();
+    int held = 0;
+    for (int x = 0; x < 500; ++x) {
+        // Drawing pins the empty points inside the screen, yet they are still known as empty.
+        EXPECT_GE(screen()[x], 0);
+        EXPECT_LE(screen()[x], 511);
+        EXPECT_EQ(t.HoldsSample(x), sampled[x]) << x;
+        held += t.HoldsSample(x);
+    }
+    EXPECT_EQ(held, 400);
+    // Back at the time base it was taken at, every point holds a sample again.
+    t.CompressToDisplay(1.0, 250, 250);
+    t.ApplyTraceFilter();
+    for (int x = 0; x < 500; ++x)
+        ASSERT_TRUE(t.HoldsSample(x)) << x;
+}
+
 TEST_F(TraceProcessing, CompressDecimatesAtTheSameTimeBase) {
     for (int i = 0; i < 10240; ++i)
         work()[i] = static_cast<std::int16_t>((i * 31) % 512);
