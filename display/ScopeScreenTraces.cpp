@@ -32,13 +32,9 @@ struct TraceMap {
     float left, top, fx, fy;
 };
 
-// Dots of the 500 points; with a trace given, the empty points between the samples of a sparse
-// view are left out.
-void DrawDots(CDC* pDC, const TraceMap& map, const std::int16_t* points, COLORREF color,
-              const CTrace* trace = nullptr) {
+void DrawDots(CDC* pDC, const TraceMap& map, const std::int16_t* points, COLORREF color) {
     for (int i = 0; i < kPoints; ++i)
-        if (trace == nullptr || trace->HoldsSample(i))
-            pDC->SetPixel(map.X(i), map.Y(points[i]), color);
+        pDC->SetPixel(map.X(i), map.Y(points[i]), color);
 }
 
 void DrawLine(CDC* pDC, const TraceMap& map, const std::int16_t* points, int first, int last) {
@@ -114,7 +110,7 @@ void CScopeScreen::DrawWaveform(CDC* pDC, const std::int16_t* points, int index)
     }
 
     if (m_nDotMode || trace.GetDisplayPointCount() < kPoints) {
-        DrawDots(pDC, map, points, color, points == trace.GetScreenTrace() ? &trace : nullptr);
+        DrawDots(pDC, map, points, color);
         return;
     }
     // Stopped vector trace: negative values are left out and the line resumes from the last

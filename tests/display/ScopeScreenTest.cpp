@@ -233,32 +233,6 @@ TEST_F(ScopeScreenTest, StoppedTracesAndRefSkipNegativesOrFallBackToDots) {
     EXPECT_EQ(s.At(X(100), Y(300)), doc.m_ref.GetColor());
 }
 
-// A stopped record viewed 25 times faster holds a sample every 1.25 points: only the samples
-// are dots; the empty points between them leave no dot along the plot's top edge.
-TEST_F(ScopeScreenTest, SparseStoppedViewDrawsOnlyItsSamples) {
-    std::int16_t* work = doc.m_ch1.GetWorkRecord();
-    ASSERT_NE(work, nullptr);
-    for (int i = 0; i < 10240; ++i)
-        work[i] = 300;
-    doc.m_ch1.CompressToDisplay(25.0, 250, 250);
-    doc.m_ch1.ApplyTraceFilter();
-    doc.m_bRunning = 0;
-    Surface s(800, 630);
-    Draw(s);
-    int samples = 0, empty = 0;
-    for (int i = 5; i < 495; ++i) {
-        if (doc.m_ch1.HoldsSample(i)) {
-            ++samples;
-            EXPECT_EQ(s.At(X(i), Y(doc.m_ch1.GetScreenTrace()[i])), kCh1) << i;
-        } else {
-            ++empty;
-            EXPECT_NE(s.At(X(i), Y(511)), kCh1) << i;
-        }
-    }
-    EXPECT_GT(samples, 350);
-    EXPECT_GT(empty, 80);
-}
-
 TEST_F(ScopeScreenTest, PersistenceRecordsFadeAndVanishWhenPersistenceIsOff) {
     doc.SetPersistenceDepth(3);
     doc.SetPersistenceEnabled(1);
