@@ -19,6 +19,7 @@ class CTrace {
 public:
     static constexpr int kScreenPoints = 500;
     static constexpr std::int16_t kGap = 11111;       // screen point without a sample
+    static constexpr std::int16_t kPinnedGap = 511;   // where the filter leaves such a point
     static constexpr int kTopCode = 511;              // screen-trace code of the top edge (0 at the bottom)
     static constexpr int kMinRecordCapacity = 65535;  // every record buffer holds at least this
     static constexpr int kInputWindow = 10240;        // samples the fast-time-base steps read
@@ -82,11 +83,13 @@ public:
 
     void SetDisplayPointCount(std::int16_t count) { m_nDisplayPointCount = count; }
     std::int16_t GetDisplayPointCount() const { return m_nDisplayPointCount; }
-    // Whether screen point i shows a sample. A sparse view (fewer samples than screen points)
-    // leaves the points between its samples empty, and the filter pins those to the screen's edge
-    // for drawing; the trace remembers which they were, so readings and dots skip them.
+    // Whether screen point i shows a sample. A stopped record viewed at another time base leaves
+    // points empty (between the samples of a sparse view, beyond the record's ends), and the
+    // filter pins those to the screen's top edge for drawing; the trace remembers which they
+    // were, so readings skip them. A point written afresh since holds whatever it now shows.
     bool HoldsSample(int i) const {
-        return m_nDisplayPointCount >= kScreenPoints || i < 0 || i >= kScreenPoints || !m_noSample[i];
+        return i < 0 || i >= kScreenPoints || !m_noSample[static_cast<std::size_t>(i)] ||
+               m_screen[i] != kPinnedGap;
     }
     void SetTriggerPoint(std::int16_t point) { m_nTriggerPoint = point; }
     std::int16_t GetTriggerPoint() const { return m_nTriggerPoint; }

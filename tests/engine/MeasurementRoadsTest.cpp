@@ -148,6 +148,19 @@ TEST_F(MeasurementRoads, StoppedRecordIsReadAtTheTimeBaseItIsViewedAt) {
     EXPECT_NEAR(Value(kCh1Vpp), 2.0, kOneCodeAt1V + 0.01) << Text(kCh1Vpp);
 }
 
+// Stopped at 400 us/div and viewed at 1 ms/div, the record fills the middle four divisions; the
+// empty screen on either side is no part of the signal.
+TEST_F(MeasurementRoads, EmptyScreenBesideAStoppedRecordIsNotRead) {
+    doc.SetTimeBaseIndex(k1ms - 1);
+    Live();
+    RunStop();
+    doc.SetTimeBaseIndex(k1ms);
+    Ticks(1);
+    EXPECT_NEAR(Value(kCh1Vpp), 2.0, kOneCodeAt1V + 0.01) << Text(kCh1Vpp);
+    EXPECT_NEAR(Value(kCh2Vpp), 1.0, kOneCodeAt1V + 0.01) << Text(kCh2Vpp);
+    EXPECT_NEAR(Value(kCh1Frequ), 1000.0, 10.0) << Text(kCh1Frequ);
+}
+
 TEST_F(MeasurementRoads, RollTraceIsRead) {
     Live();
     EXPECT_NEAR(Value(kCh1Vpp), 2.0, kOneCodeAt1V + 0.01) << Text(kCh1Vpp);

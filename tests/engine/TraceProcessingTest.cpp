@@ -370,6 +370,10 @@ TEST_F(TraceProcessing, EmptyPointsOfASparseViewStayKnownAfterTheFilterAndInvers
         held += t.HoldsSample(x);
     }
     EXPECT_EQ(held, 400);
+    // A point written afresh (a played frame, say) holds a sample whatever it was before.
+    const int empty = t.HoldsSample(2) ? 3 : 2;
+    screen()[empty] = 300;
+    EXPECT_TRUE(t.HoldsSample(empty));
     // Back at the time base it was taken at, every point holds a sample again.
     t.CompressToDisplay(1.0, 250, 250);
     t.ApplyTraceFilter();
