@@ -33,7 +33,7 @@ DialogTemplate Record() {
     DialogTemplate t;
     t.id = IDD_RECORD;
     t.caption = "Record And Play Back";
-    t.size = SIZE{460, 300};
+    t.size = SIZE{492, 300};
     t.controls = {
         // Recording.
         Control(IDC_RECORD_SOURCE_LABEL, ControlKind::Static, "Source", 16, 16, 100, 22),
@@ -53,7 +53,7 @@ DialogTemplate Record() {
         Control(IDC_PLAY_INTERVAL_LABEL, ControlKind::Static, "Time Interval", 246, 16, 100, 22),
         Control(IDC_PLAY_INTERVAL, ControlKind::Edit, "1", 352, 14, 64, 24, kTab | ES_NUMBER),
         Spin(IDC_SPIN_PLAY_INTERVAL, 416, 14, 24),
-        Control(IDC_PLAY_MS_LABEL, ControlKind::Static, "(ms)", 352, 40, 40, 20),
+        Control(IDC_PLAY_MS_LABEL, ControlKind::Static, "(ms)", 440, 16, 40, 22),
         Control(IDC_PLAY_START_LABEL, ControlKind::Static, "Start Frame", 246, 64, 100, 22),
         Control(IDC_PLAY_START_FRAME, ControlKind::Edit, "1", 352, 62, 64, 24, kTab | ES_NUMBER),
         Spin(IDC_SPIN_PLAY_START, 416, 62, 24),

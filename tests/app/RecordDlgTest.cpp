@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 using namespace apptest;
 
@@ -115,6 +118,35 @@ TEST_F(RecordDialog, RecordsFiveFramesAndStopsByItself) {
     EXPECT_EQ(doc.m_record.Frame(0)[0], 7);
     EXPECT_EQ(doc.m_record.Frame(4)[0], 300);
     EXPECT_EQ(doc.m_record.m_nChannel, 0);
+}
+
+// Every caption shows on one line, and each "(ms)" stands on the row of its interval, right of
+// the box's arrows and inside the dialog.
+TEST_F(RecordDialog, CaptionsShowOnOneLineAndTheUnitsBesideTheirBoxes) {
+    Open();
+    QWidget* window = dlg.GetWidget();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int captions = 0;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        ++captions;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(needed, label->contentsRect().width()) << label->text().toStdString();
+        EXPECT_TRUE(window->rect().contains(label->geometry())) << label->text().toStdString();
+    }
+    EXPECT_GE(captions, 10);
+    const std::pair<int, int> units[] = {{IDC_RECORD_MS_LABEL, IDC_SPIN_RECORD_INTERVAL},
+                                         {IDC_PLAY_MS_LABEL, IDC_SPIN_PLAY_INTERVAL}};
+    for (const auto& [unitId, spinId] : units) {
+        QWidget* unit = dlg.GetDlgItem(unitId)->GetWidget();
+        QWidget* spin = dlg.GetDlgItem(spinId)->GetWidget();
+        SCOPED_TRACE(unitId);
+        EXPECT_GE(unit->geometry().left(), spin->geometry().right());
+        EXPECT_GE(unit->geometry().center().y(), spin->geometry().top());
+        EXPECT_LE(unit->geometry().center().y(), spin->geometry().bottom());
+    }
 }
 
 TEST_F(RecordDialog, StartAndStopFollowTheStoreNotTheButtonText) {
