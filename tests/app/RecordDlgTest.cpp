@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace apptest;
 
@@ -127,16 +128,21 @@ TEST_F(RecordDialog, CaptionsShowOnOneLineAndTheUnitsBesideTheirBoxes) {
     QWidget* window = dlg.GetWidget();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    int captions = 0;
+    std::vector<std::pair<QString, QRect>> inked; // each caption and where its text lies
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->text().isEmpty() || !label->isVisible())
             continue;
-        ++captions;
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
         EXPECT_LE(needed, label->contentsRect().width()) << label->text().toStdString();
         EXPECT_TRUE(window->rect().contains(label->geometry())) << label->text().toStdString();
+        inked.emplace_back(label->text(), QRect(label->geometry().topLeft(), QSize(needed, label->height())));
     }
-    EXPECT_GE(captions, 10);
+    EXPECT_GE(inked.size(), 10u);
+    // No caption's text runs into another's.
+    for (std::size_t i = 0; i < inked.size(); ++i)
+        for (std::size_t j = i + 1; j < inked.size(); ++j)
+            EXPECT_FALSE(inked[i].second.intersects(inked[j].second))
+                << inked[i].first.toStdString() << " / " << inked[j].first.toStdString();
     const std::pair<int, int> units[] = {{IDC_RECORD_MS_LABEL, IDC_SPIN_RECORD_INTERVAL},
                                          {IDC_PLAY_MS_LABEL, IDC_SPIN_PLAY_INTERVAL}};
     for (const auto& [unitId, spinId] : units) {
