@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts Kelvane. Extra arguments go to the program.
+# Installs what is missing, builds Kelvane (only the program and the libraries it is made of,
+# no tests or benchmarks) and starts it. Extra arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup-deps.sh
-dir=$(bash scripts/build.sh | tail -n 1)
-if [ -x "$dir/app/kelvane" ]; then
-  exec "$dir/app/kelvane" "$@"
-fi
-echo "Kelvane itself is not built yet: the engine, platform layers and SDK libraries are in $dir."
+dir=$(bash scripts/build.sh kelvane | tail -n 1)
+exec "$dir/app/kelvane" "$@"

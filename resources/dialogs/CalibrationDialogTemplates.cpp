@@ -35,6 +35,8 @@ DialogTemplate ZeroCalibration() {
 DialogTemplate AutosetProgress() {
     DialogTemplate t;
     t.id = IDD_AUTOSET_PROGRESS;
+    // No caption: a bare progress window that draws its own edge.
+    t.style = WS_POPUP;
     t.size = SIZE{240, 110};
     return t;
 }

@@ -33,7 +33,7 @@ DialogTemplate Record() {
     DialogTemplate t;
     t.id = IDD_RECORD;
     t.caption = "Record And Play Back";
-    t.size = SIZE{460, 300};
+    t.size = SIZE{506, 300};
     t.controls = {
         // Recording.
         Control(IDC_RECORD_SOURCE_LABEL, ControlKind::Static, "Source", 16, 16, 100, 22),
@@ -50,22 +50,22 @@ DialogTemplate Record() {
         Control(IDC_BUTTON_RECORD, ControlKind::Button, "Start", 16, 152, 96, 28, kTab),
         Control(IDC_BUTTON_RECORD_SAVE, ControlKind::Button, "Save", 124, 152, 96, 28, kTab),
         // Play-back.
-        Control(IDC_PLAY_INTERVAL_LABEL, ControlKind::Static, "Time Interval", 246, 16, 100, 22),
-        Control(IDC_PLAY_INTERVAL, ControlKind::Edit, "1", 352, 14, 64, 24, kTab | ES_NUMBER),
-        Spin(IDC_SPIN_PLAY_INTERVAL, 416, 14, 24),
-        Control(IDC_PLAY_MS_LABEL, ControlKind::Static, "(ms)", 352, 40, 40, 20),
-        Control(IDC_PLAY_START_LABEL, ControlKind::Static, "Start Frame", 246, 64, 100, 22),
-        Control(IDC_PLAY_START_FRAME, ControlKind::Edit, "1", 352, 62, 64, 24, kTab | ES_NUMBER),
-        Spin(IDC_SPIN_PLAY_START, 416, 62, 24),
-        Control(IDC_PLAY_END_LABEL, ControlKind::Static, "End Frame", 246, 96, 100, 22),
-        Control(IDC_PLAY_END_FRAME, ControlKind::Edit, "1", 352, 94, 64, 24, kTab | ES_NUMBER),
-        Spin(IDC_SPIN_PLAY_END, 416, 94, 24),
-        Control(IDC_PLAY_CURRENT_LABEL, ControlKind::Static, "Current Frame", 246, 128, 100, 22),
-        Control(IDC_PLAY_CURRENT_FRAME, ControlKind::Edit, "1", 352, 126, 64, 24, kTab | ES_NUMBER),
-        Spin(IDC_SPIN_PLAY_CURRENT, 416, 126, 24),
-        Control(IDC_PLAY_REPEAT, ControlKind::CheckBox, "Repeat", 246, 158, 100, 24, kTab),
-        Control(IDC_BUTTON_PLAY, ControlKind::Button, "Play", 246, 192, 96, 28, kTab),
-        Control(IDC_BUTTON_RECORD_LOAD, ControlKind::Button, "Load", 352, 192, 96, 28, kTab),
+        Control(IDC_PLAY_INTERVAL_LABEL, ControlKind::Static, "Time Interval", 260, 16, 100, 22),
+        Control(IDC_PLAY_INTERVAL, ControlKind::Edit, "1", 366, 14, 64, 24, kTab | ES_NUMBER),
+        Spin(IDC_SPIN_PLAY_INTERVAL, 430, 14, 24),
+        Control(IDC_PLAY_MS_LABEL, ControlKind::Static, "(ms)", 454, 16, 40, 22),
+        Control(IDC_PLAY_START_LABEL, ControlKind::Static, "Start Frame", 260, 50, 100, 22),
+        Control(IDC_PLAY_START_FRAME, ControlKind::Edit, "1", 366, 48, 64, 24, kTab | ES_NUMBER),
+        Spin(IDC_SPIN_PLAY_START, 430, 48, 24),
+        Control(IDC_PLAY_END_LABEL, ControlKind::Static, "End Frame", 260, 84, 100, 22),
+        Control(IDC_PLAY_END_FRAME, ControlKind::Edit, "1", 366, 82, 64, 24, kTab | ES_NUMBER),
+        Spin(IDC_SPIN_PLAY_END, 430, 82, 24),
+        Control(IDC_PLAY_CURRENT_LABEL, ControlKind::Static, "Current Frame", 260, 118, 100, 22),
+        Control(IDC_PLAY_CURRENT_FRAME, ControlKind::Edit, "1", 366, 116, 64, 24, kTab | ES_NUMBER),
+        Spin(IDC_SPIN_PLAY_CURRENT, 430, 116, 24),
+        Control(IDC_PLAY_REPEAT, ControlKind::CheckBox, "Repeat", 260, 150, 100, 24, kTab),
+        Control(IDC_BUTTON_PLAY, ControlKind::Button, "Play", 260, 186, 96, 28, kTab),
+        Control(IDC_BUTTON_RECORD_LOAD, ControlKind::Button, "Load", 366, 186, 96, 28, kTab),
     };
     return t;
 }

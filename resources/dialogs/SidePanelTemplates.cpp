@@ -32,7 +32,7 @@ DialogTemplate SidePanel() {
     t.id = IDD_SIDEBAR;
     t.caption = "";
     t.style = WS_CHILD; // a panel inside the view's tab control
-    t.size = SIZE{188, 492};
+    t.size = SIZE{188, 510};
     std::vector<DialogControlTemplate>& c = t.controls;
 
     c.push_back(Control(IDC_CHANNEL_FRAME, ControlKind::GroupBox, "Channel", 2, 2, 184, 220));
@@ -50,7 +50,7 @@ DialogTemplate SidePanel() {
     constexpr int kLabelW = 92;
     constexpr int kComboX = 104;
     constexpr int kComboW = 76;
-    c.push_back(Control(IDC_TRIGGER_FRAME, ControlKind::GroupBox, "Trigger", 2, 334, 184, 154));
+    c.push_back(Control(IDC_TRIGGER_FRAME, ControlKind::GroupBox, "Trigger", 2, 334, 184, 172));
     c.push_back(
         Control(IDC_TRIGGER_MODE_LABEL, ControlKind::Static, "Trigger Mode", kListX, 354, kLabelW, 18));
     c.push_back(Control(IDC_TRIGGER_MODE, ControlKind::ComboBox, "", kComboX, 352, kComboW, kRowH, kTab));
@@ -59,12 +59,14 @@ DialogTemplate SidePanel() {
     c.push_back(
         Control(IDC_TRIGGER_SOURCE_LABEL, ControlKind::Static, "Trigger Source", kListX, 406, kLabelW, 18));
     c.push_back(Control(IDC_TRIGGER_SOURCE, ControlKind::ComboBox, "", kComboX, 404, kComboW, kRowH, kTab));
-    // The slope caption reads "When Pulse Width" in Pulse mode: two lines, centred on its list.
-    c.push_back(Control(IDC_SLOPE_LABEL, ControlKind::Static, "Trigger Slope", kListX, 426, kLabelW, 30));
-    c.push_back(Control(IDC_TRIGGER_SLOPE, ControlKind::ComboBox, "", kComboX, 430, kComboW, kRowH, kTab));
-    c.push_back(Control(IDC_PULSE_WIDTH_LABEL, ControlKind::Static, "Pulse Width", kListX, 458, kLabelW, 18));
+    // The slope caption reads "When Pulse Width" in Pulse mode, wider than the label column
+    // beside a list: it has a line of its own across the frame, its list below it.
+    c.push_back(Control(IDC_SLOPE_LABEL, ControlKind::Static, "Trigger Slope", kListX, 430,
+                        kComboX + kComboW - kListX, 18));
+    c.push_back(Control(IDC_TRIGGER_SLOPE, ControlKind::ComboBox, "", kComboX, 448, kComboW, kRowH, kTab));
+    c.push_back(Control(IDC_PULSE_WIDTH_LABEL, ControlKind::Static, "Pulse Width", kListX, 476, kLabelW, 18));
     // The pulse width shows on a flat button so that a click reaches the panel as a command.
-    c.push_back(Control(IDC_PULSE_WIDTH, ControlKind::Button, "10.0nS", kComboX, 456, kComboW, kRowH, kTab));
+    c.push_back(Control(IDC_PULSE_WIDTH, ControlKind::Button, "10.0nS", kComboX, 474, kComboW, kRowH, kTab));
     return t;
 }
 

@@ -11,6 +11,10 @@
 #include "engine/KelvaneDoc.h"
 
 #include <QComboBox>
+#include <QKeySequence>
+
+#include <optional>
+#include <utility>
 
 using namespace apptest;
 
@@ -214,6 +218,96 @@ TEST_F(FullScreenRoads, AltAloneOpensTheMenuBarAndAltWithAKeyNever) {
     AltTap();
     ASSERT_NE(Bar()->activeAction(), nullptr);
     AltTap(); // a second Alt leaves the bar
+    EXPECT_FALSE(MenuActive());
+}
+
+} // namespace
+
+namespace {
+
+// What the view's context menu showed: its items and where it opened.
+struct ContextMenuSeen {
+    QStringList items;
+    QPoint at;
+};
+
+class ContextMenuKeys : public ShownApp {
+protected:
+    void SetUp() override { Start(); }
+    // Sends `key` (with `modifiers`) to the top-level window that holds the screen panel and
+    // returns the context menu that opened, if one did.
+    std::optional<ContextMenuSeen> Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        std::optional<ContextMenuSeen> seen;
+        PopupWatcher watch([&](QMenu* menu) {
+            ContextMenuSeen s;
+            for (QAction* a : menu->actions())
+                s.items << a->text();
+            s.at = menu->geometry().topLeft();
+            seen = s;
+            menu->close();
+        });
+        QTest::keyClick(view->ScreenPanel().GetWidget()->window()->windowHandle(), key, modifiers);
+        ProcessEventsFor(30);
+        return seen;
+    }
+    std::optional<ContextMenuSeen> RightClick() {
+        std::optional<ContextMenuSeen> seen;
+        PopupWatcher watch([&](QMenu* menu) {
+            seen = ContextMenuSeen{{}, menu->geometry().topLeft()};
+            for (QAction* a : menu->actions())
+                seen->items << a->text();
+            menu->close();
+        });
+        QWidget* panel = view->ScreenPanel().GetWidget();
+        QTest::mouseClick(panel->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          panel->mapTo(panel->window(), panel->rect().center()));
+        ProcessEventsFor(30);
+        return seen;
+    }
+};
+
+TEST_F(ContextMenuKeys, MenuKeyAndShiftF10OpenTheRightClickMenuNearTheViewsCornerInFullScreen) {
+    view->OnFullScreenToggle();
+    ASSERT_TRUE(view->IsFrameFullScreen());
+    QWidget* viewWidget = view->GetWidget();
+    const std::optional<ContextMenuSeen> clicked = RightClick();
+    ASSERT_TRUE(clicked.has_value());
+    ASSERT_EQ(clicked->items.value(0), "Window Mode");
+    const QPoint corner = viewWidget->mapToGlobal(QPoint(0, 0)) + QPoint(5, 5);
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        const std::optional<ContextMenuSeen> seen = Press(key, modifiers);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->items, clicked->items);
+        EXPECT_EQ(seen->at, corner);
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_FALSE(MenuActive()); // Shift+F10 is not F10: the menu bar stays out of it
+        EXPECT_TRUE(view->IsFrameFullScreen());
+    }
+    // F10 alone is still the menu bar's.
+    view->OnFullScreenToggle();
+    ASSERT_FALSE(view->IsFrameFullScreen());
+    Key(Qt::Key_F10);
+    ASSERT_NE(OpenMenu(), nullptr);
+    EXPECT_EQ(OpenMenu()->title(), "File");
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+}
+
+TEST_F(ContextMenuKeys, InAWindowTheKeysDoWhatARightClickDoesAndOpenNoMenu) {
+    ASSERT_FALSE(view->IsFrameFullScreen());
+    // With the zoom-in tool (stopped) a right-click, and so each key, steps the time base once.
+    view->RunStop();
+    view->ExecuteCommand(ID_ZOOM_IN);
+    ASSERT_EQ(doc->m_bZoomIn, 1);
+    const int start = doc->m_settings.GetTimeBaseIndex();
+    EXPECT_FALSE(Press(Qt::Key_Menu, Qt::NoModifier).has_value());
+    EXPECT_EQ(doc->m_settings.GetTimeBaseIndex(), start + 1);
+    EXPECT_FALSE(Press(Qt::Key_F10, Qt::ShiftModifier).has_value());
+    EXPECT_EQ(doc->m_settings.GetTimeBaseIndex(), start + 2);
+    EXPECT_FALSE(RightClick().has_value());
+    EXPECT_EQ(doc->m_settings.GetTimeBaseIndex(), start + 3);
     EXPECT_FALSE(MenuActive());
 }
 

@@ -312,6 +312,15 @@ TEST(GlueProgress, AutoSetupProgressWindowShowsStepsAndGoes) {
     CAutosetProgressDlg* progress = bridge->GetAutoSetupProgress();
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->IsWindowVisible());
+    // A window of its own above the main window, without a title bar: nothing names it after
+    // the program file.
+    QWidget* window = progress->GetWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowTitleHint));
+    ASSERT_NE(window->parentWidget(), nullptr);
+    EXPECT_EQ(window->parentWidget()->window(), app->GetMainFrame()->GetWidget());
     EXPECT_STREQ(progress->GetText(), progress->m_strSteps[0]);
     ui->SetAutoSetupProgressStep(3);
     EXPECT_STREQ(progress->GetText(), progress->m_strSteps[3]);

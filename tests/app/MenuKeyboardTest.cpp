@@ -7,6 +7,7 @@
 #include "engine/KelvaneDoc.h"
 
 #include <QFontMetrics>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <map>
@@ -110,6 +111,76 @@ TEST_F(MenuKeyboard, AltOrF10OpenTheBarTheArrowsReachEveryMenuAndEnterRunsTheIte
     EXPECT_FALSE(doc->m_ch2.IsOn());
     // The key went to the menu only: the Enter accelerator (Start) did not run.
     EXPECT_EQ(doc->m_bRunning, 0);
+}
+
+// After the menus close by any road, the next Alt highlights File and Down drops it down.
+TEST_F(MenuKeyboard, AltAfterAMenuClosedByAnyRoadHighlightsFileAndDownOpensIt) {
+    QWidget* status = window->statusBar();
+    QWidget* toolbar = qobject_cast<QWidget*>(app->GetMainFrame()->m_wndToolBar.GetWidget());
+    ASSERT_TRUE(status && toolbar);
+    auto click = [this](QWidget* on, QPoint at) {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, on->mapTo(window, at));
+        QApplication::processEvents();
+    };
+    auto clickStatus = [&] { click(status, QPoint(60, status->height() / 2)); };
+    auto altThenDownOpensFile = [&] {
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_NE(QApplication::focusWidget(), Bar());
+        AltTap();
+        EXPECT_EQ(QApplication::focusWidget(), Bar());
+        EXPECT_EQ(Title(Bar()->activeAction()), "File");
+        Key(Qt::Key_Down);
+        ASSERT_NE(OpenMenu(), nullptr);
+        EXPECT_EQ(OpenMenu()->title(), "File");
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(OpenMenu(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), view->GetWidget());
+    };
+    {
+        SCOPED_TRACE("F10, Down, Escape, a click on the status bar");
+        Key(Qt::Key_F10);
+        ASSERT_NE(OpenMenu(), nullptr);
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(OpenMenu(), nullptr);
+        clickStatus();
+        // The click ended keyboard mode: the keyboard is the view's again.
+        EXPECT_EQ(QApplication::focusWidget(), view->GetWidget());
+        EXPECT_EQ(Bar()->activeAction(), nullptr);
+        altThenDownOpensFile();
+    }
+    {
+        SCOPED_TRACE("Alt, a click on the toolbar's empty end");
+        AltTap();
+        ASSERT_EQ(Title(Bar()->activeAction()), "File");
+        click(toolbar, QPoint(toolbar->width() - 4, toolbar->height() / 2));
+        altThenDownOpensFile();
+    }
+    {
+        SCOPED_TRACE("F10, a click on the status bar while File is open");
+        Key(Qt::Key_F10);
+        ASSERT_NE(OpenMenu(), nullptr);
+        clickStatus();
+        altThenDownOpensFile();
+    }
+    {
+        SCOPED_TRACE("Escape twice");
+        Key(Qt::Key_F10);
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        altThenDownOpensFile();
+    }
+    {
+        SCOPED_TRACE("a command run from the keyboard");
+        const bool grid = view->Screen().IsGridOn() != 0;
+        OpenFromBar(7);
+        ASSERT_TRUE(DownTo("Grid#Ctrl+G"));
+        Key(Qt::Key_Return);
+        ProcessEventsFor(20);
+        EXPECT_EQ(view->Screen().IsGridOn() != 0, !grid);
+        altThenDownOpensFile();
+    }
 }
 
 TEST_F(MenuKeyboard, KeysInTheBarAndInAnOpenMenuNeverReachTheAccelerators) {

@@ -141,8 +141,10 @@ TEST_F(SidePanelTexts, TheSlopeCaptionShowsWholeInPulseMode) {
     auto* label = qobject_cast<QLabel*>(side->GetDlgItem(IDC_SLOPE_LABEL)->GetWidget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "When Pulse Width");
-    // The text, wrapped as the label wraps it, fits in the label.
+    // The text fits in the label on one line, without wrapping.
     const QRect room = label->contentsRect();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), room.width());
+    EXPECT_LE(room.height(), 2 * label->fontMetrics().height() - 1);
     const QRect needed = label->fontMetrics().boundingRect(
         room, static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
     EXPECT_TRUE(room.contains(needed))

@@ -14,6 +14,7 @@
 
 #include <fstream>
 #include <set>
+#include <vector>
 
 using namespace apptest;
 
@@ -177,6 +178,53 @@ TEST_F(PrintPreview, ShowsThePrintedPageZoomsAndPrintsFromItsPrintButton) {
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_GT(bytes.size(), 20000u);
     EXPECT_EQ(doc->m_bRunning, 1);
+}
+
+// The page frame is four rectangles, the outer one to 10 v above the bottom and three more at
+// 15, 16 and 17 v, and the note has ruled lines at 890, 930 and 970 v (v = H / 1000): each a
+// line one printer pixel thin, which the printed page shows. The preview shows them too, at
+// every size it fits the page to.
+TEST_F(PrintPreview, ThinLinesOfThePageShowAtEverySizeOfThePreview) {
+    ProcessEventsFor(100);
+    std::vector<PreviewPicture> shots;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen)
+            return;
+        seen = true;
+        if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) {
+            for (const QSize size : {QSize(460, 620), QSize(530, 700), QSize(610, 790), QSize(700, 900),
+                                     QSize(820, 1000), QSize(1000, 1000)}) {
+                dialog->resize(size);
+                widget->fitInView();
+                QTest::qWait(150); // the preview draws its pages again for the new size
+                shots.push_back(Grab(widget, dialog->printer()));
+            }
+        }
+        dialog->reject();
+    });
+    poll.start();
+    view->OnFilePrintPreview();
+    poll.stop();
+    ASSERT_TRUE(seen);
+    ASSERT_EQ(shots.size(), 6u);
+
+    const auto line = [](QColor c) { return c.lightness() < 215; };
+    for (const PreviewPicture& shot : shots) {
+        SCOPED_TRACE(testing::Message() << "page shown " << shot.page.width() << " x " << shot.page.height());
+        ASSERT_GT(shot.page.height(), 200);
+        for (double fx : {0.15, 0.3, 0.5, 0.7, 0.85}) {
+            EXPECT_TRUE(Near(shot, fx, 0.990, line, 1)) << "outer frame bottom at x " << fx;
+            EXPECT_TRUE(Near(shot, fx, 0.984, line, 1)) << "inner frames' bottom at x " << fx;
+            EXPECT_TRUE(Near(shot, fx, 0.970, line, 1)) << "last note line at x " << fx;
+            EXPECT_TRUE(Near(shot, fx, 0.930, line, 1)) << "note line at x " << fx;
+            // Between the note lines, paper.
+            EXPECT_TRUE(NearWhite(shot.At(fx, 0.950))) << "x " << fx;
+        }
+    }
 }
 
 TEST_F(PrintPreview, ThePreviewPageIsThePageThePrinterGets) {

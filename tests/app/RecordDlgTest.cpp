@@ -17,11 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace apptest;
 
@@ -116,6 +120,40 @@ TEST_F(RecordDialog, RecordsFiveFramesAndStopsByItself) {
     EXPECT_EQ(doc.m_record.Frame(0)[0], 7);
     EXPECT_EQ(doc.m_record.Frame(4)[0], 300);
     EXPECT_EQ(doc.m_record.m_nChannel, 0);
+}
+
+// Every caption shows on one line, and each "(ms)" stands on the row of its interval, right of
+// the box's arrows and inside the dialog.
+TEST_F(RecordDialog, CaptionsShowOnOneLineAndTheUnitsBesideTheirBoxes) {
+    Open();
+    QWidget* window = dlg.GetWidget();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    std::vector<std::pair<QString, QRect>> inked; // each caption and where its text lies
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_LE(needed, label->contentsRect().width()) << label->text().toStdString();
+        EXPECT_TRUE(window->rect().contains(label->geometry())) << label->text().toStdString();
+        inked.emplace_back(label->text(), QRect(label->geometry().topLeft(), QSize(needed, label->height())));
+    }
+    EXPECT_GE(inked.size(), 10u);
+    // No caption's text runs into another's.
+    for (std::size_t i = 0; i < inked.size(); ++i)
+        for (std::size_t j = i + 1; j < inked.size(); ++j)
+            EXPECT_FALSE(inked[i].second.intersects(inked[j].second))
+                << inked[i].first.toStdString() << " / " << inked[j].first.toStdString();
+    const std::pair<int, int> units[] = {{IDC_RECORD_MS_LABEL, IDC_SPIN_RECORD_INTERVAL},
+                                         {IDC_PLAY_MS_LABEL, IDC_SPIN_PLAY_INTERVAL}};
+    for (const auto& [unitId, spinId] : units) {
+        QWidget* unit = dlg.GetDlgItem(unitId)->GetWidget();
+        QWidget* spin = dlg.GetDlgItem(spinId)->GetWidget();
+        SCOPED_TRACE(unitId);
+        EXPECT_GE(unit->geometry().left(), spin->geometry().right());
+        EXPECT_GE(unit->geometry().center().y(), spin->geometry().top());
+        EXPECT_LE(unit->geometry().center().y(), spin->geometry().bottom());
+    }
 }
 
 TEST_F(RecordDialog, StartAndStopFollowTheStoreNotTheButtonText) {

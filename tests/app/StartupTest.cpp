@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <csignal>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace apptest;
@@ -238,6 +241,36 @@ TEST_F(DeviceListTest, RadioButtonsStayExclusiveAndOkStoresTheChoice) {
     EXPECT_EQ(dlg.m_radioDevice3.GetCheck(), BST_CHECKED);
     Click(dlg, IDC_DEVICE_OK);
     EXPECT_EQ(doc.m_usb.GetDeviceIndex(), 2);
+}
+
+// Clicks on the shown dialog's radio buttons, through the window system's path: every click,
+// on a checked, an unchecked or a disabled radio, leaves exactly one checked.
+TEST_F(DeviceListTest, EveryClickLeavesExactlyOneRadioChecked) {
+    QWidget* window = dlg.GetWidget();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    CButton* radios[] = {&dlg.m_radioDevice1, &dlg.m_radioDevice2, &dlg.m_radioDevice3, &dlg.m_radioDevice4};
+    auto checked = [&] {
+        std::vector<int> on;
+        for (int slot = 0; slot < 4; ++slot)
+            if (radios[slot]->GetCheck() == BST_CHECKED)
+                on.push_back(slot + 1);
+        return on;
+    };
+    ASSERT_EQ(checked(), std::vector<int>{1});
+    // Slot, and the one slot checked after the click (slots 2 and 4 have no instrument).
+    const std::pair<int, int> clicks[] = {{1, 1}, {1, 1}, {3, 3}, {3, 3}, {2, 3},
+                                          {1, 1}, {4, 1}, {3, 3}, {1, 1}};
+    for (const auto& [slot, expected] : clicks) {
+        QWidget* radio = radios[slot - 1]->GetWidget();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          radio->mapTo(window, QPoint(8, radio->height() / 2)));
+        QApplication::processEvents();
+        EXPECT_EQ(checked(), std::vector<int>{expected}) << "after a click on Device " << slot;
+    }
+    Click(dlg, IDC_DEVICE_OK);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(doc.m_usb.GetDeviceIndex(), 0);
 }
 
 TEST_F(DeviceListTest, OkWithoutChoiceAsksForOne) {

@@ -13,6 +13,8 @@ bool Dispatch(QWidget* widget, QEvent* event);
 bool Paint(QWidget* widget);
 // The virtual-key code of a Qt key, 0 when there is none.
 unsigned VirtualKey(int qtKey);
+// The keys that ask for a context menu: Menu, and Shift+F10.
+bool IsContextMenuKey(int qtKey, Qt::KeyboardModifiers modifiers);
 // Key state as MK_ flags.
 unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 } // namespace kv::bridge

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -259,6 +260,44 @@ private:
     std::vector<QPointer<PopupMenu>> m_menus;
 };
 
+// The main window's menu bar. In keyboard mode (after Alt or F10, or Escape out of one of its
+// menus) the bar holds the focus with a menu highlighted, and Alt leaves that mode again. A
+// click anywhere outside the bar ends the mode, as a click ends menu mode on the platform:
+// without it, a click on a window that takes no focus (the status bar, the toolbar) would
+// leave the bar in keyboard mode with its highlight gone, and the next Alt would end the mode
+// instead of highlighting the first menu.
+class MainMenuBar : public QMenuBar {
+public:
+    explicit MainMenuBar(QWidget* parent) : QMenuBar(parent) {
+        qApp->installEventFilter(new ClickWatch(this)); // goes with the bar
+    }
+
+private:
+    class ClickWatch : public QObject {
+    public:
+        explicit ClickWatch(MainMenuBar* bar) : QObject(bar), m_bar(bar) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                if (auto* widget = qobject_cast<QWidget*>(watched))
+                    m_bar->ClickedAt(widget);
+            return false;
+        }
+
+    private:
+        MainMenuBar* m_bar;
+    };
+
+    void ClickedAt(QWidget* widget) {
+        // A click in an open menu, or on the bar itself, belongs to the menus.
+        if (!hasFocus() || QApplication::activePopupWidget() || widget == this || isAncestorOf(widget))
+            return;
+        // Escape is the bar's own way out of keyboard mode: the highlight goes and the focus
+        // returns to the window that had it before.
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        keyPressEvent(&escape);
+    }
+};
+
 // Update requests for one menu item by position.
 class MenuCmdUI : public CCmdUI {
 public:
@@ -392,7 +431,7 @@ void MenuPresenter::Populate(QMenu* qmenu, HMENU hMenu, UINT nIndex, CWnd* owner
 }
 
 void MenuPresenter::InstallBar(QMainWindow* window, HMENU hMenu) {
-    auto* bar = new QMenuBar(window);
+    auto* bar = new MainMenuBar(window);
     bar->setStyle(MenuStyle::Instance());
     auto* menus = new BarMenus(bar);
     HMENU__* m = menu::Model(hMenu);

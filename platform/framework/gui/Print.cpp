@@ -8,13 +8,17 @@
 
 #include <QImage>
 #include <QPageLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -292,8 +296,19 @@ void PrintJob(CView& view, CPrintInfo& info) {
         painter.end();
 }
 
+// The scale at which the preview widget shows a page of `printer` now: its zoom, taken from
+// the printer's resolution to the screen's.
+double PreviewScale(const QPrintPreviewWidget& widget, QPrinter& printer) {
+    const int printerDpi = printer.logicalDpiY();
+    return printerDpi > 0 ? widget.zoomFactor() * widget.logicalDpiY() / printerDpi : 1.0;
+}
+
 // Draws the job's pages onto `target` at its page size, one bitmap page per printer page.
-void PaintPages(CView& view, const CPrintInfo& prepared, QPrinter& target) {
+// A preview shows the page smaller than the printer gets it, and its own scaling samples the
+// picture: one-pixel lines of the page (the frame, the note lines) would fall between its
+// samples and vanish. There each page is first reduced to `previewScale` by averaging, which
+// keeps every line as the printed page shows it seen from afar.
+void PaintPages(CView& view, const CPrintInfo& prepared, QPrinter& target, double previewScale = 1.0) {
     CPrintInfo job = prepared;
     job.m_bPreview = TRUE; // bitmap pages, whatever the target writes them into
     TakePrinterPage(target, job);
@@ -309,9 +324,19 @@ void PaintPages(CView& view, const CPrintInfo& prepared, QPrinter& target) {
         } else if (!target.newPage()) {
             return false;
         }
-        const QImage image = page.Image(job);
+        QImage image = page.Image(job);
         if (image.isNull())
             return false;
+        // Only the preview records the page as a picture; a printer gets every pixel.
+        const bool preview = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Picture;
+        if (preview && previewScale > 0 && previewScale < 1) {
+            // Rounded down, the preview then enlarges the reduced page a little, never shrinks it
+            // again, and shows each of its pixels as it is.
+            image = image.scaled(std::max(1, static_cast<int>(image.width() * previewScale)),
+                                 std::max(1, static_cast<int>(image.height() * previewScale)),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        }
         painter.drawImage(QRect(0, 0, job.m_nPageWidth, job.m_nPageHeight), image);
         return true;
     });
@@ -351,9 +376,28 @@ void CView::OnFilePrintPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setResolution(info.m_nDpi);
     QPrintPreviewDialog preview(&printer, ParentOf(*this));
+    auto* shown = preview.findChild<QPrintPreviewWidget*>();
+    double drawnAt = 1.0;
     // The pages are drawn for the printer that asks for them: the preview's own, or the one
     // chosen from the preview's print button, so both show the same page at their size.
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this, &info](QPrinter* target) { PaintPages(*this, info, *target); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
+        drawnAt = shown ? PreviewScale(*shown, *target) : 1.0;
+        PaintPages(*this, info, *target, drawnAt);
+    });
+    // A new zoom (a button, the zoom box, or the window's size when the page fits it) draws the
+    // pages again for it, once for all the changes of one pass of the event loop.
+    QTimer redraw;
+    redraw.setSingleShot(true);
+    redraw.setInterval(0);
+    if (shown) {
+        QObject::connect(&redraw, &QTimer::timeout, shown, [&] {
+            if (std::abs(PreviewScale(*shown, printer) - drawnAt) > 1e-3 * drawnAt)
+                shown->updatePreview();
+        });
+        QObject::connect(shown, &QPrintPreviewWidget::previewChanged, &redraw, [&] {
+            if (std::abs(PreviewScale(*shown, printer) - drawnAt) > 1e-3 * drawnAt)
+                redraw.start();
+        });
+    }
     preview.exec();
 }

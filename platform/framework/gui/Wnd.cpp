@@ -129,6 +129,13 @@ unsigned VirtualKey(int key) {
     }
 }
 
+bool IsContextMenuKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Menu)
+        return held == Qt::NoModifier || held == Qt::ShiftModifier;
+    return key == Qt::Key_F10 && held == Qt::ShiftModifier;
+}
+
 unsigned MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
     unsigned flags = 0;
     if (buttons & Qt::LeftButton)
@@ -180,6 +187,12 @@ bool Dispatch(QWidget* widget, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* e = static_cast<QKeyEvent*>(event);
+        // The Menu key and Shift+F10 ask the window that has the keyboard for its context menu,
+        // with the point (-1, -1) that tells a keyboard request from a click.
+        if (event->type() == QEvent::KeyPress && IsContextMenuKey(e->key(), e->modifiers())) {
+            wnd->OnContextMenu(wnd, CPoint(-1, -1));
+            return true;
+        }
         const UINT vk = VirtualKey(e->key());
         if (vk == 0)
             return false;
@@ -192,7 +205,10 @@ bool Dispatch(QWidget* widget, QEvent* event) {
     }
     case QEvent::ContextMenu: {
         auto* e = static_cast<QContextMenuEvent*>(event);
-        wnd->OnContextMenu(wnd, CPoint(e->globalPos().x(), e->globalPos().y()));
+        // A request raised by the keyboard was answered at its key press (some window systems
+        // send both); only a click hands on where it happened.
+        if (e->reason() != QContextMenuEvent::Keyboard)
+            wnd->OnContextMenu(wnd, CPoint(e->globalPos().x(), e->globalPos().y()));
         return true;
     }
     case QEvent::Close: {
