@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/FileErrors.h"
+#include "engine/SettingsCodes.h"
 #include "system/LittleEndian.h"
 
 namespace {
@@ -200,11 +201,13 @@ int CRecordStore::LoadRecord(const char* path, CString* error) {
     m_nCoupling = static_cast<std::int16_t>(std::clamp(coupling, 0, 2));
     m_nProbe = static_cast<std::int16_t>(std::clamp(probe, 0, 3));
     m_nRecordingFlagWord = static_cast<std::int16_t>(std::clamp(flagWord, 0, 1));
-    m_fPosition = position;
+    // Play-back sets the channel's position from this: off the screen, it would show a position
+    // and trigger readout that no control can set.
+    m_fPosition = ScreenLevel(position);
     m_nTimeBaseIndex = static_cast<std::int16_t>(std::clamp(timeBase, 0, 38));
     m_nRecordingValue = value;
     // A horizontal position beyond 500 would push the live window past the record on play-back.
-    m_nHorizontalPosition = static_cast<std::int16_t>(std::clamp(horizontal, 0, 500));
+    m_nHorizontalPosition = static_cast<std::int16_t>(std::clamp(horizontal, 0, kMaxHorizontalPosition));
     m_nFramesRecorded = static_cast<std::int16_t>(count);
 
     // Frames missing from a short file keep their previous contents.

@@ -1,6 +1,7 @@
 #pragma once
 // Codes of the settings that the document stores, sends to the instrument and keeps in the setup
 // file. Every layer that tests or sets one of these uses the names here.
+#include <algorithm>
 #include <cstdint>
 
 // Horizontal format (CScopeSettings).
@@ -86,3 +87,9 @@ constexpr int kMaxVoltDiv = 9;              // volts/div index 0..9 (10 mV .. 10
 constexpr int kMaxHorizontalPosition = 500; // horizontal trigger position 0..500 screen points
 constexpr int kMaxLevelCode = 511;          // level-block words 0..511 (0 at the top edge)
 constexpr int kMaxPositionWord = 100;       // state block position word: horizontal position / 5
+
+// A channel position or trigger level kept on the screen (0..kMaxLevelCode), the range every
+// control sets. A NaN stays NaN: readers refuse it before they clamp.
+inline float ScreenLevel(float value) {
+    return std::clamp(value, 0.0f, static_cast<float>(kMaxLevelCode));
+}

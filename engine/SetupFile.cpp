@@ -665,8 +665,9 @@ void ApplyRecord(CRecordStore& store, const RecordFields& f) {
     store.m_nFramesRecorded = frameCount(f.framesRecorded);
     store.m_nTimeBaseIndex = static_cast<std::int16_t>(std::clamp(f.timeBase, 0, kMaxTimeBase));
     store.m_nVoltsPerDivIndex = static_cast<std::int16_t>(std::clamp(f.voltDiv, 0, kMaxVoltDiv));
+    // Kept on the screen as the ".rec" reader keeps it: play-back sets the channel from it.
     if (Finite(f.position))
-        store.m_fPosition = f.position;
+        store.m_fPosition = ScreenLevel(f.position);
     store.m_nCoupling = static_cast<std::int16_t>(std::clamp(f.coupling, 0, kMaxCoupling));
     store.m_nProbe = static_cast<std::int16_t>(std::clamp(f.probe, 0, kMaxProbe));
     store.m_nRecordingFlagWord = static_cast<std::int16_t>(std::clamp(f.flagWord, 0, 1));

@@ -399,10 +399,15 @@ int DrawText(HDC hdc, const char* text, int count, RECT* rect, UINT format) {
 
 // Leak checking in sanitizer builds: fontconfig keeps its pattern caches until the process
 // ends by design, which the leak checker would report for every program that draws text.
+// Under an X server, Qt's D-Bus thread looks for a session bus once at start-up, and libdbus
+// keeps the 1 KiB read buffer of that attempt for the life of the process; libdbus has no frame
+// pointers, so the checker's stack ends inside it and the library's own name is the narrowest
+// match. Nothing of this program calls libdbus, so no leak of its own is hidden.
 // Defined here, in a file every text-drawing program links, and weak so a program may override it;
 // visible, so the checker finds it although the library hides its other names.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" __attribute__((weak, used, visibility("default"))) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libdbus-1.so.3\n";
 }
 #endif

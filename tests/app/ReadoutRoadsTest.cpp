@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -317,6 +320,72 @@ TEST_F(ReadoutRoadsConnected, AutoSetupLeavesTheLevelsReadingTheirZeroLines) {
     EXPECT_EQ(Volts(1), 0.0f);
     PickFromPopup(panel->m_cboSource, 2);
     EXPECT_EQ(Volts(1), 0.0f);
+}
+
+// A recording whose position lies far off the screen (a damaged or foreign ".rec" file) plays
+// back with CH1's zero line at the screen's edge: CH1 and the level readout show what a recording
+// made with the zero line dragged to that edge shows, not a position no control can set.
+TEST_F(ReadoutRoadsConnected, ARecordingsPositionOffTheScreenPlaysBackAtTheEdge) {
+    Command(ID_FACTORY_SETUP);
+    const int height = Scope().GetPlotRect().Height();
+    DragPointer(CScopeScreen::kMarkerCh1Zero, height);
+    ASSERT_FLOAT_EQ(doc->m_ch1.GetPosition(), 511.0f);
+    const std::string atEdge = kvtest::OutputDir() + "/readout-edge.rec";
+    const std::string farOff = kvtest::OutputDir() + "/readout-far-off.rec";
+    std::string chosen = atEdge;
+    CFileDialog::SetHook([&](CFileDialog& dlg) {
+        dlg.SetChosenPath(chosen.c_str());
+        return static_cast<INT_PTR>(IDOK);
+    });
+    {
+        apptest::ModalAnswerer answer([&](CDialog& record) {
+            apptest::Type(record, IDC_RECORD_END_FRAME, "2");
+            apptest::Type(record, IDC_RECORD_INTERVAL, "10");
+            apptest::Click(record, IDC_BUTTON_RECORD);
+            for (int i = 0; i < 100 && doc->m_record.m_bRecording; ++i)
+                apptest::ProcessEventsFor(10);
+            apptest::Click(record, IDC_BUTTON_RECORD_SAVE);
+            apptest::Click(record, IDCANCEL);
+        });
+        Command(ID_UTILITY_RECORD);
+        ASSERT_EQ(answer.seen, 1);
+    }
+    // The same recording with its position (bytes 10..13) set to 1e38.
+    std::ifstream in(atEdge, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 24u);
+    const float huge = 1e38f;
+    std::memcpy(bytes.data() + 10, &huge, sizeof huge);
+    std::ofstream(farOff, std::ios::binary) << bytes;
+
+    // Each recording loaded and played with CH1's zero line moved up first.
+    auto play = [&](const std::string& path) {
+        DragPointer(CScopeScreen::kMarkerCh1Zero, -height / 2);
+        EXPECT_LT(doc->m_ch1.GetPosition(), 400.0f);
+        chosen = path;
+        apptest::ModalAnswerer answer([&](CDialog& record) {
+            apptest::Click(record, IDC_BUTTON_RECORD_LOAD);
+            apptest::Type(record, IDC_PLAY_INTERVAL, "10");
+            apptest::Click(record, IDC_BUTTON_PLAY);
+            for (int i = 0; i < 100 && doc->m_record.m_bPlaying; ++i)
+                apptest::ProcessEventsFor(10);
+            apptest::Click(record, IDCANCEL);
+        });
+        Command(ID_UTILITY_RECORD);
+        EXPECT_EQ(answer.seen, 1);
+        return Shown(Volts(0));
+    };
+    const std::string shownAtEdge = play(atEdge);
+    EXPECT_FLOAT_EQ(doc->m_ch1.GetPosition(), 511.0f);
+    const std::string shownFarOff = play(farOff);
+    CFileDialog::SetHook(nullptr);
+    std::remove(atEdge.c_str());
+    std::remove(farOff.c_str());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FLOAT_EQ(doc->m_ch1.GetPosition(), 511.0f);
+    EXPECT_EQ(doc->m_usb.GetLevelWord(kv::kLevelCh1Position), 511);
+    EXPECT_EQ(shownFarOff, shownAtEdge);
+    EXPECT_LE(shownFarOff.size(), 8u) << shownFarOff;
 }
 
 } // namespace

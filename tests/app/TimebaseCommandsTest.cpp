@@ -10,8 +10,10 @@
 #include "engine/SettingsCodes.h"
 #include "resources/ScaleLabels.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using cmdtest::CommandsTest;
 
@@ -190,6 +192,31 @@ TEST_F(CommandsTest, FailedCsvLoadChangesNothing) {
     Run(ID_FILE_LOAD_CSV);
     EXPECT_EQ(doc->m_bRunning, 1);
     EXPECT_TRUE(doc->m_ch2.IsOn());
+
+    // A file that ends before its size is refused with a message, and acquisition, channels,
+    // record length and record stay as they were.
+    const std::string shortPath = TempPath("short.csv");
+    {
+        std::ofstream out(shortPath);
+        out << "#CLOCK=0.000040000\n#SIZE=14336\n";
+        for (int i = 0; i < 2000; ++i)
+            out << "0.5,0,0\n";
+    }
+    doc->m_settings.SetRecordLengthMode(kRecordLength10K);
+    const std::int32_t length = doc->m_ch1.GetRecordLength();
+    const std::vector<std::int16_t> record(doc->m_ch1.GetWorkRecord(), doc->m_ch1.GetWorkRecord() + length);
+    boxes.clear();
+    AnswerFileDialog(shortPath);
+    Run(ID_FILE_LOAD_CSV);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text,
+              "Can not open file: " + shortPath + ": the file ends early, at point 2000 of 14336");
+    EXPECT_EQ(doc->m_bRunning, 1);
+    EXPECT_TRUE(doc->m_ch2.IsOn());
+    EXPECT_EQ(doc->m_settings.GetRecordLengthMode(), kRecordLength10K);
+    EXPECT_EQ(doc->m_ch1.GetRecordLength(), length);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), doc->m_ch1.GetWorkRecord()));
+    std::remove(shortPath.c_str());
 }
 
 // --- The time bases the rules are keyed on, on every model -------------------------------------

@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -252,6 +253,69 @@ TEST_F(OldReferences, NumbersWithBlanksAndSignsStillLoadInBothForms) {
     EXPECT_EQ(doc.m_ref.GetHorizontalPosition(), 50);
     EXPECT_FLOAT_EQ(doc.m_ref.GetPosition(), 300.5f);
     EXPECT_EQ(doc.m_ref.GetWindowLength(), 8000);
+}
+
+// A recording of CH1's live screen trace, saved with its position replaced by `position`.
+class Recordings : public LiveRecordReaders {
+protected:
+    std::string SavedRecording(float position, const char* name) {
+        CRecordStore store;
+        RecordSettings settings;
+        settings.position = doc.m_ch1.GetPosition();
+        settings.voltsPerDivIndex = doc.m_ch1.GetVoltsPerDivIndex();
+        settings.horizontalPosition = 250;
+        store.BeginRecording(settings, 2, 1);
+        store.RecordFrame(doc.m_ch1.GetScreenTrace());
+        store.RecordFrame(doc.m_ch1.GetScreenTrace());
+        store.m_fPosition = position;
+        const std::string p = dir.File(name);
+        EXPECT_EQ(store.SaveRecord(p.c_str()), 1);
+        return p;
+    }
+};
+
+TEST_F(Recordings, PositionsOffTheScreenAreBroughtOntoItAndTheFramesLoad) {
+    const std::vector<std::int16_t> live(doc.m_ch1.GetScreenTrace(),
+                                         doc.m_ch1.GetScreenTrace() + CTrace::kScreenPoints);
+    ASSERT_GT(*std::max_element(live.begin(), live.end()) - *std::min_element(live.begin(), live.end()), 50);
+    struct Case {
+        float stored;
+        float loaded;
+    };
+    const float max = std::numeric_limits<float>::max();
+    for (const Case c : {Case{1e38f, 511.0f}, Case{-1e38f, 0.0f}, Case{max, 511.0f}, Case{511.5f, 511.0f},
+                         Case{-0.5f, 0.0f}, Case{0.0f, 0.0f}, Case{511.0f, 511.0f}, Case{200.25f, 200.25f}}) {
+        const std::string p = SavedRecording(c.stored, "pos.rec");
+        CRecordStore& store = doc.m_record;
+        store.Reset();
+        CString error;
+        ASSERT_EQ(store.LoadRecord(p.c_str(), &error), 1) << c.stored;
+        EXPECT_FLOAT_EQ(store.m_fPosition, c.loaded) << c.stored;
+        EXPECT_EQ(store.m_nFramesRecorded, 2);
+        EXPECT_TRUE(std::equal(live.begin(), live.end(), store.Frame(1))) << c.stored;
+    }
+}
+
+TEST_F(Recordings, APositionThatIsNoNumberIsStillRefused) {
+    const std::string good = SavedRecording(150.0f, "good.rec");
+    ASSERT_EQ(doc.m_record.LoadRecord(good.c_str()), 1);
+    const std::string p = SavedRecording(std::numeric_limits<float>::quiet_NaN(), "nan.rec");
+    CString error;
+    EXPECT_EQ(doc.m_record.LoadRecord(p.c_str(), &error), 0);
+    EXPECT_EQ(std::string(error.GetString()), "Couldn't open file: " + p + ": the position is not a number");
+    EXPECT_FLOAT_EQ(doc.m_record.m_fPosition, 150.0f);
+}
+
+TEST_F(Recordings, ASetupFileKeepsTheRecordingsPositionOnTheScreenToo) {
+    const std::string p = dir.File("far.set");
+    const std::pair<float, float> cases[] = {{1e38f, 511.0f}, {-1e38f, 0.0f}, {300.5f, 300.5f}};
+    for (const auto& [stored, loaded] : cases) {
+        doc.m_record.m_fPosition = stored;
+        ASSERT_EQ(doc.SaveSetupFile(p.c_str()), 1);
+        doc.m_record.m_fPosition = 42.0f;
+        ASSERT_EQ(doc.LoadSetupFile(p.c_str()), 1);
+        EXPECT_FLOAT_EQ(doc.m_record.m_fPosition, loaded) << stored;
+    }
 }
 
 } // namespace
