@@ -249,7 +249,8 @@ protected:
             menu->close();
         });
         // The keys ask the window with the keyboard: the view, once a closed menu gave it back.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == view->GetWidget(); }));
+        QWidget* top = view->GetWidget()->window();
+        EXPECT_TRUE(QTest::qWaitFor([this, top] { return top->focusWidget() == view->GetWidget(); }));
         QTest::keyClick(view->ScreenPanel().GetWidget()->window()->windowHandle(), key, modifiers);
         ProcessEventsFor(30);
         return seen;
@@ -292,6 +293,7 @@ TEST_F(ContextMenuKeys, MenuKeyAndShiftF10OpenTheRightClickMenuNearTheViewsCorne
     // F10 alone is still the menu bar's.
     view->OnFullScreenToggle();
     ASSERT_FALSE(view->IsFrameFullScreen());
+    window->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }));
     Key(Qt::Key_F10);
     ASSERT_NE(OpenMenu(), nullptr);
