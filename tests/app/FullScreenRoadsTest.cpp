@@ -229,6 +229,7 @@ namespace {
 struct ContextMenuSeen {
     QStringList items;
     QPoint at;
+    QPoint viewCorner; // the view's client top-left corner on the screen as the menu opened
 };
 
 class ContextMenuKeys : public ShownApp {
@@ -243,9 +244,13 @@ protected:
             for (QAction* a : menu->actions())
                 s.items << a->text();
             s.at = menu->geometry().topLeft();
+            s.viewCorner = view->GetWidget()->mapToGlobal(QPoint(0, 0));
             seen = s;
             menu->close();
         });
+        // The keys ask the window with the keyboard: the view, once a closed menu gave it back.
+        QWidget* top = view->GetWidget()->window();
+        EXPECT_TRUE(QTest::qWaitFor([this, top] { return top->focusWidget() == view->GetWidget(); }));
         QTest::keyClick(view->ScreenPanel().GetWidget()->window()->windowHandle(), key, modifiers);
         ProcessEventsFor(30);
         return seen;
@@ -253,7 +258,7 @@ protected:
     std::optional<ContextMenuSeen> RightClick() {
         std::optional<ContextMenuSeen> seen;
         PopupWatcher watch([&](QMenu* menu) {
-            seen = ContextMenuSeen{{}, menu->geometry().topLeft()};
+            seen = ContextMenuSeen{{}, menu->geometry().topLeft(), QPoint()};
             for (QAction* a : menu->actions())
                 seen->items << a->text();
             menu->close();
@@ -273,14 +278,14 @@ TEST_F(ContextMenuKeys, MenuKeyAndShiftF10OpenTheRightClickMenuNearTheViewsCorne
     const std::optional<ContextMenuSeen> clicked = RightClick();
     ASSERT_TRUE(clicked.has_value());
     ASSERT_EQ(clicked->items.value(0), "Window Mode");
-    const QPoint corner = viewWidget->mapToGlobal(QPoint(0, 0)) + QPoint(5, 5);
     for (auto [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers(Qt::NoModifier)},
                                   std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
         const std::optional<ContextMenuSeen> seen = Press(key, modifiers);
         ASSERT_TRUE(seen.has_value());
         EXPECT_EQ(seen->items, clicked->items);
-        EXPECT_EQ(seen->at, corner);
+        EXPECT_EQ(seen->at, seen->viewCorner + QPoint(5, 5));
+        EXPECT_EQ(seen->viewCorner, viewWidget->mapToGlobal(QPoint(0, 0)));
         EXPECT_EQ(OpenMenu(), nullptr);
         EXPECT_FALSE(MenuActive()); // Shift+F10 is not F10: the menu bar stays out of it
         EXPECT_TRUE(view->IsFrameFullScreen());
@@ -288,6 +293,8 @@ TEST_F(ContextMenuKeys, MenuKeyAndShiftF10OpenTheRightClickMenuNearTheViewsCorne
     // F10 alone is still the menu bar's.
     view->OnFullScreenToggle();
     ASSERT_FALSE(view->IsFrameFullScreen());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }));
     Key(Qt::Key_F10);
     ASSERT_NE(OpenMenu(), nullptr);
     EXPECT_EQ(OpenMenu()->title(), "File");
