@@ -4,6 +4,7 @@
 // product all give the volts the instrument was fed, within one screen code. The demo signal's
 // amplitude setting is the peak-to-peak that its trace spans and every reading gives. A dB
 // spectrum with empty bins peaks at the fundamental in the panel, the picture and the export.
+#include "ReadingValue.h"
 #include "RealViewSupport.h"
 #include "TestOutput.h"
 
@@ -38,25 +39,7 @@ double OneCode(double voltsPerDiv) {
     return voltsPerDiv * 8.0 / 511.0;
 }
 
-// The value of a reading such as "CH1:Vpp = 2.00V", "Volt = 1.058 V", "499mV" or "-3.10dB", in
-// volts (or dB).
-double ValueOf(const std::string& text) {
-    std::size_t at = text.find('=');
-    at = at == std::string::npos ? 0 : at + 1;
-    // The readouts write "." as the decimal point under every locale, and so read them here.
-    double v = 0.0;
-    std::string_view rest;
-    kv::ParseDouble(std::string_view(text).substr(at), v, &rest);
-    std::string unit(rest);
-    unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
-    if (unit == "uV")
-        return v * 1e-6;
-    if (unit == "mV")
-        return v * 1e-3;
-    if (unit == "kV")
-        return v * 1e3;
-    return v;
-}
+using kvtest::ReadingValue;
 
 // Rows and columns that pixels of one colour reach inside a rectangle.
 struct Extent {
@@ -180,7 +163,7 @@ protected:
         CString pane1, pane2, pane3;
         Scope().GetReadoutPanes(pane1, pane2, pane3);
         Command(ID_CURSOR_NONE);
-        return ValueOf(pane3.GetString());
+        return ReadingValue(pane3.GetString());
     }
     // The CH1 level pointer dragged to pixel row y (one mouse event in four acts).
     void DragLevelTo(int y) {
@@ -258,8 +241,8 @@ TEST_P(SimulatedReadings, EveryReadingOfTheTraceIsTheInstrumentsSignal) {
     ASSERT_EQ(doc->m_nRunStatus, 2) << "triggered";
 
     // The measurements (three digits of text besides the code).
-    EXPECT_NEAR(ValueOf(Measured(0)), 2.0 * a, code + 0.005 * 2.0 * a) << Measured(0);
-    EXPECT_NEAR(ValueOf(Measured(1)), a, code + 0.005 * a) << Measured(1);
+    EXPECT_NEAR(ReadingValue(Measured(0)), 2.0 * a, code + 0.005 * 2.0 * a) << Measured(0);
+    EXPECT_NEAR(ReadingValue(Measured(1)), a, code + 0.005 * a) << Measured(1);
 
     // The trace on the graticule: its peaks lie the amplitude's divisions from the zero line.
     const QImage picture = Picture(view->ScreenPanel());
@@ -301,7 +284,7 @@ TEST_P(SimulatedReadings, SpectrumXyAndMathReadTheInstrumentsSignal) {
     Tick(3);
     EXPECT_EQ(doc->m_fft.m_nPeakBin, 10);
     EXPECT_NEAR(doc->m_fft.m_dPeakValues[0], a, code);
-    EXPECT_NEAR(ValueOf(Text(*fft, IDC_FFT_LEVEL1)), a, code + 0.005 * a) << Text(*fft, IDC_FFT_LEVEL1);
+    EXPECT_NEAR(ReadingValue(Text(*fft, IDC_FFT_LEVEL1)), a, code + 0.005 * a) << Text(*fft, IDC_FFT_LEVEL1);
     ClickButton(fft->m_btnStart);
 
     // MATH A x B: CH1's sine times CH2's (0.5 V, 2 kHz, both crossing zero together at the
@@ -333,7 +316,7 @@ TEST_P(SimulatedReadings, SpectrumXyAndMathReadTheInstrumentsSignal) {
     Tick(14);
     // Half a code of each operand carried through the product, and the product's own code.
     const double tolerance = OneCode(mathVolts) + 0.5 * code * 0.5 + 0.5 * OneCode(1.0) * a;
-    EXPECT_NEAR(ValueOf(Measured(0)), product, tolerance + 0.005 * product) << Measured(0);
+    EXPECT_NEAR(ReadingValue(Measured(0)), product, tolerance + 0.005 * product) << Measured(0);
     Command(ID_MATH_ONOFF);
 
     // X-Y: CH1 across, CH2 up, each over its own divisions (W / 10 and H / 8 pixels).
@@ -374,7 +357,7 @@ TEST_F(SpectrumInDb, PeaksAtTheFundamentalInThePanelThePictureAndTheExport) {
     // figures are computed from it.
     EXPECT_EQ(data.m_nPeakBin, 10);
     EXPECT_EQ(Text(*fft, IDC_FFT_FREQ1), "1.00kHz");
-    EXPECT_NEAR(ValueOf(Text(*fft, IDC_FFT_LEVEL1)), 0.0, 0.15) << Text(*fft, IDC_FFT_LEVEL1);
+    EXPECT_NEAR(ReadingValue(Text(*fft, IDC_FFT_LEVEL1)), 0.0, 0.15) << Text(*fft, IDC_FFT_LEVEL1);
     EXPECT_NE(Text(*fft, IDC_FFT_SNR), "---");
     EXPECT_NE(Text(*fft, IDC_FFT_SFDR), "---");
 
@@ -455,9 +438,9 @@ TEST_P(DemoReadings, AmplitudeSettingIsThePeakToPeakEveryReadingGives) {
     const double code = OneCode(voltsPerDiv), pixel = OnePixel(voltsPerDiv);
 
     // The text: the setting within a code and the text's three digits.
-    EXPECT_NEAR(ValueOf(Measured(0)), c.amplitude, code + 0.005 * c.amplitude) << Measured(0);
+    EXPECT_NEAR(ReadingValue(Measured(0)), c.amplitude, code + 0.005 * c.amplitude) << Measured(0);
     // AC coupled about its zero line: the top is half of it.
-    EXPECT_NEAR(ValueOf(Measured(1)), c.amplitude / 2, code + 0.005 * c.amplitude) << Measured(1);
+    EXPECT_NEAR(ReadingValue(Measured(1)), c.amplitude / 2, code + 0.005 * c.amplitude) << Measured(1);
 
     // The trace on the graticule spans the setting's divisions.
     const QImage picture = Picture(view->ScreenPanel());

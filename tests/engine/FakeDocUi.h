@@ -8,6 +8,15 @@
 class FakeDocUi : public IDocUi {
 public:
     std::vector<std::string> calls;
+    // The texts of the message boxes shown so far (message boxes without a caption, as the
+    // engine raises them).
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.rfind("MessageBox", 0) == 0)
+                out.push_back(c.substr(std::string("MessageBox : ").size()));
+        return out;
+    }
     ScreenOptions screen;
     bool hasScreen = true;
 

@@ -90,13 +90,7 @@ protected:
         s.refHorizontal = doc.m_ref.GetHorizontalPosition();
         return s;
     }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const std::string& c : ui.calls)
-            if (c.rfind("MessageBox", 0) == 0)
-                out.push_back(c.substr(std::string("MessageBox : ").size()));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
     // A CSV of the live CH1 record as the program saves it.
     std::string SavedCsv() {
         const std::string p = dir.File("live.csv");

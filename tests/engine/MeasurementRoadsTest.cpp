@@ -6,6 +6,7 @@
 
 #include "FakeDocUi.h"
 #include "FileTestSupport.h"
+#include "ReadingValue.h"
 #include "simulator/SimZendral.h"
 #include "system/NumberText.h"
 #include "zendral/ZendralRegistry.h"
@@ -24,23 +25,8 @@ using kv::sim::SimZendral;
 constexpr std::int16_t k40us = 13, k200us = 15, k1ms = 17, k1s = 26;
 constexpr double kOneCodeAt1V = 8.0 / 511.0; // volts of one screen code at 1 V/div
 
-// The value of a text such as "CH1:Vpp = 2.00V", "CH1:Frequ = 1.00kHz" or "CH2:Vpp = 500mV".
 double ValueOf(const CString& text) {
-    const std::string s = text.GetString();
-    std::size_t at = s.find('=');
-    at = at == std::string::npos ? 0 : at + 1;
-    double v = 0.0;
-    std::string_view rest;
-    kv::ParseDouble(std::string_view(s).substr(at), v, &rest);
-    std::string unit(rest);
-    unit.erase(std::remove(unit.begin(), unit.end(), ' '), unit.end());
-    if (unit == "mV")
-        return v * 1e-3;
-    if (unit == "kHz")
-        return v * 1e3;
-    if (unit == "MHz")
-        return v * 1e6;
-    return v;
+    return kvtest::ReadingValue(text.GetString());
 }
 
 class MeasurementRoads : public ::testing::Test {

@@ -26,13 +26,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.Ok()); }
 
     // The texts of the message boxes shown so far.
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const std::string& c : ui.calls)
-            if (c.rfind("MessageBox", 0) == 0)
-                out.push_back(c.substr(std::string("MessageBox : ").size()));
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
     // Every setting the setup file holds, as the bytes of a saved file (saved beside the test's
     // files, with the demo flag off for the moment).
     std::vector<std::uint8_t> Settings(CKelvaneDoc& d) {

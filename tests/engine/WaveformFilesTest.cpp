@@ -61,13 +61,7 @@ protected:
         for (int i = 0; i < CTrace::kScreenPoints; ++i)
             t.GetScreenTrace()[i] = static_cast<std::int16_t>(i % 512);
     }
-    std::vector<std::string> Messages(const FakeDocUi& u) const {
-        std::vector<std::string> out;
-        for (const std::string& c : u.calls)
-            if (c.rfind("MessageBox", 0) == 0)
-                out.push_back(c.substr(std::string("MessageBox : ").size()));
-        return out;
-    }
+    std::vector<std::string> Messages(const FakeDocUi& u) const { return u.MessageTexts(); }
 };
 
 // ---- ".rfc" ---------------------------------------------------------------------------------
