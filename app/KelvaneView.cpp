@@ -291,8 +291,12 @@ void CKelvaneView::OnFullScreenToggle() {
     // Leaving lays out at once; entering is laid out by the size change of the maximised frame,
     // and once more here for a frame that was maximised already.
     RecalcLayout();
+    // In full screen only the view shows, so the keyboard is the view's whatever held it (a side-
+    // panel list, the menu bar that goes away); leaving gives it back.
     if (!frame->m_bFullScreen)
         RestoreFocusAfterFullScreen();
+    else
+        SetFocus();
 }
 
 void CKelvaneView::RestoreFocusAfterFullScreen() {

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QKeySequence>
+#include <QMenuBar>
 
 #include <optional>
 #include <utility>
@@ -300,6 +301,44 @@ TEST_F(ContextMenuKeys, MenuKeyAndShiftF10OpenTheRightClickMenuNearTheViewsCorne
     EXPECT_EQ(OpenMenu()->title(), "File");
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape);
+}
+
+// Full screen entered from the menu while a side-panel list or the menu bar had the keyboard (a
+// menu left with Escape, then another window closed): both are hidden in full screen, and the
+// keys reach the view without a click first.
+TEST_F(ContextMenuKeys, InFullScreenTheKeysWorkAtOnceWhateverHadTheKeyboardBefore) {
+    QComboBox* list = nullptr;
+    for (QComboBox* c : window->findChildren<QComboBox*>())
+        if (c->isVisible() && c->isEnabled()) {
+            list = c;
+            break;
+        }
+    ASSERT_NE(list, nullptr);
+    for (bool menuBar : {false, true}) {
+        SCOPED_TRACE(menuBar ? "menu bar" : "list");
+        // The frame makes its menu bar afresh each time it leaves full screen.
+        QWidget* before = menuBar ? static_cast<QWidget*>(window->findChild<QMenuBar*>()) : list;
+        ASSERT_NE(before, nullptr);
+        before->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([before] { return before->hasFocus(); }));
+        view->ExecuteCommand(ID_FULL_SCREEN_TOGGLE);
+        ASSERT_TRUE(view->IsFrameFullScreen());
+        ProcessEventsFor(100); // the frame takes the whole screen
+        EXPECT_EQ(window->focusWidget(), view->GetWidget());
+        const std::optional<ContextMenuSeen> seen = Press(Qt::Key_Menu, Qt::NoModifier);
+        ASSERT_TRUE(seen.has_value());
+        EXPECT_EQ(seen->items.value(0), "Window Mode");
+        EXPECT_EQ(seen->at, seen->viewCorner + QPoint(5, 5));
+        view->ExecuteCommand(ID_FULL_SCREEN_TOGGLE);
+        ASSERT_FALSE(view->IsFrameFullScreen());
+        ProcessEventsFor(100);
+    }
+    // Leaving full screen gives the keyboard back to a control that can hold it.
+    list->setFocus();
+    view->ExecuteCommand(ID_FULL_SCREEN_TOGGLE);
+    ProcessEventsFor(100);
+    view->ExecuteCommand(ID_FULL_SCREEN_TOGGLE);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
 }
 
 TEST_F(ContextMenuKeys, InAWindowTheKeysDoWhatARightClickDoesAndOpenNoMenu) {
