@@ -24,8 +24,9 @@ const char* const kPrefixes[CMeasure::kSources] = {"CH1:", "CH2:", "MATH:"};
 bool IsOn(const CTrace* t) {
     return t != nullptr && t->IsOn() != 0;
 }
-// The screen points of a trace as the readings see them: a point between the samples of a
-// sparse view reads as a gap, whatever the filter left there for drawing.
+// The screen points of a trace as the readings see them: a point that holds no sample (between
+// the samples of a sparse view, beside a stopped record) reads as a gap, whatever the filter left
+// there for drawing.
 class SamplePoints {
 public:
     explicit SamplePoints(const CTrace* t) : m_trace(t), m_pts(t->GetScreenTrace()) {}

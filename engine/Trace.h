@@ -18,12 +18,12 @@ int MinMaxDecimate(int bucket, int count, const std::int16_t* src, std::int16_t*
 class CTrace {
 public:
     static constexpr int kScreenPoints = 500;
-    static constexpr std::int16_t kGap = 11111;       // screen point without a sample
-    static constexpr std::int16_t kPinnedGap = 511;   // where the filter leaves such a point
-    static constexpr int kTopCode = 511;              // screen-trace code of the top edge (0 at the bottom)
-    static constexpr int kMinRecordCapacity = 65535;  // every record buffer holds at least this
-    static constexpr int kInputWindow = 10240;        // samples the fast-time-base steps read
-    static constexpr int kInterpolatedLength = 32768; // work points after interpolation (T < 5)
+    static constexpr std::int16_t kGap = 11111; // screen point without a sample
+    static constexpr int kTopCode = 511;        // screen-trace code of the top edge (0 at the bottom)
+    static constexpr std::int16_t kPinnedGap = kTopCode; // where the filter leaves such a point
+    static constexpr int kMinRecordCapacity = 65535;     // every record buffer holds at least this
+    static constexpr int kInputWindow = 10240;           // samples the fast-time-base steps read
+    static constexpr int kInterpolatedLength = 32768;    // work points after interpolation (T < 5)
     static constexpr int kSincScratchLength = 40000;
     static constexpr int kSincRowLength = 5000; // table entries per kernel row
     static constexpr int kMaxTaps = 10;

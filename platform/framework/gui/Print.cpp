@@ -390,12 +390,15 @@ void CView::OnFilePrintPreview() {
     redraw.setSingleShot(true);
     redraw.setInterval(0);
     if (shown) {
-        QObject::connect(&redraw, &QTimer::timeout, shown, [&] {
-            if (std::abs(PreviewScale(*shown, printer) - drawnAt) > 1e-3 * drawnAt)
+        const auto zoomChanged = [&] {
+            return std::abs(PreviewScale(*shown, printer) - drawnAt) > 1e-3 * drawnAt;
+        };
+        QObject::connect(&redraw, &QTimer::timeout, shown, [&, zoomChanged] {
+            if (zoomChanged())
                 shown->updatePreview();
         });
-        QObject::connect(shown, &QPrintPreviewWidget::previewChanged, &redraw, [&] {
-            if (std::abs(PreviewScale(*shown, printer) - drawnAt) > 1e-3 * drawnAt)
+        QObject::connect(shown, &QPrintPreviewWidget::previewChanged, &redraw, [&, zoomChanged] {
+            if (zoomChanged())
                 redraw.start();
         });
     }
